@@ -1,0 +1,26 @@
+# SPDX-License-Identifier: MIT
+# The Debian package of Brisquel: `cpack -G DEB` in the build folder makes brisquel_<version>_<arch>.deb
+# from the install rules (the executable, data/ desktop files and icons), installed under /usr.
+# Include it from the top-level CMakeLists.txt after project(); CPack reads the variables below
+# when include(CPack) runs.
+set(CPACK_PACKAGE_NAME brisquel)
+set(CPACK_PACKAGE_VENDOR "Brisquel developers")
+# Placeholder address: Debian wants a maintainer; fill in the team's real one.
+set(CPACK_PACKAGE_CONTACT "Brisquel developers <brisquel@brisquel.invalid>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Payment entry window")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Brisquel records customer payments against their invoices: pick a customer, one of their\n"
+    "invoices, and enter the payment's date, amount and payment method.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps (package dpkg-dev) derives Depends from the libraries the executable links:
+# libqt6widgets6, libqt6gui6 (which holds the xcb platform plugin on Debian 12), libqt6core6, ...
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)

@@ -1,0 +1,17 @@
+# SPDX-License-Identifier: MIT
+# Debian 12 packages the project needs, sourced by ./run and ./test.
+
+# To build and start the program.
+run_packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6opengl6-dev libxkbcommon-dev
+    libgl-dev
+    fonts-dejavu-core
+)
+
+# To build and pass the tests, on top of the above: an X server for the end-to-end tests and
+# Xlib to talk to it.
+test_packages=(
+    "${run_packages[@]}"
+    xvfb xauth libx11-dev
+)

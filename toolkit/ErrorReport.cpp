@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+#include "ErrorReport.h"
+
+#include "CallStack.h"
+#include "Exception.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace ErrorReport {
+namespace {
+
+QString address(const void *pointer)
+{
+    return u"$%1"_s.arg(quintptr(pointer), int(sizeof(void *) * 2), 16, QLatin1Char('0')).toUpper();
+}
+
+QString demangledName(const std::type_info &type)
+{
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
+}
+
+struct Described
+{
+    QString className;
+    QString message;
+    std::vector<void *> stack;
+};
+
+Described describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception &e) {
+        return {e.className(), e.message(), e.stack()};
+    } catch (const std::exception &e) {
+        return {demangledName(typeid(e)), QString::fromUtf8(e.what()), CallStack::capture()};
+    } catch (...) {
+        return {
+            u"unknown error"_s, u"an error of an unknown type was raised"_s, CallStack::capture()};
+    }
+}
+
+bool standardErrorIsTerminal()
+{
+#if __has_include(<unistd.h>)
+    return isatty(STDERR_FILENO) == 1;
+#else
+    return false;
+#endif
+}
+
+// A box can only be shown once the widgets have been started on a platform that draws.
+bool canShowMessageBox()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != "offscreen"_L1 && platform != "minimal"_L1;
+}
+
+void writeToStandardError(const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+void showErrorBox(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, u"Error"_s, text, QMessageBox::Ok);
+    box.exec();
+}
+
+void onTerminate()
+{
+    const std::exception_ptr error = std::current_exception();
+    reportAndExit(error
+                      ? format(error)
+                      : format(u"Exception"_s, u"the program was aborted"_s, CallStack::capture()));
+}
+
+} // namespace
+
+QString format(const QString &className, const QString &message, const std::vector<void *> &stack)
+{
+    QString text = u"An unhandled exception occurred at %1:\n%2 : %3\n"_s.arg(
+        address(stack.empty() ? nullptr : stack.front()), className, message);
+    for (const void *frame : stack)
+        text += u"  "_s + address(frame) + u'\n';
+    return text;
+}
+
+QString format(std::exception_ptr error)
+{
+    const Described d = describe(error);
+    return format(d.className, d.message, d.stack);
+}
+
+QString summary(std::exception_ptr error)
+{
+    const Described d = describe(error);
+    return d.className + u" : "_s + d.message;
+}
+
+void reportAndExit(const QString &report)
+{
+    writeToStandardError(report);
+    // A program started from a desktop launcher has nobody reading its standard error.
+    if (!standardErrorIsTerminal() && canShowMessageBox())
+        showErrorBox(report);
+    std::_Exit(UnhandledErrorExitCode);
+}
+
+void reportHandled(std::exception_ptr error)
+{
+    const QString text = summary(error);
+    writeToStandardError(text + u'\n');
+    if (canShowMessageBox())
+        showErrorBox(text);
+}
+
+void installUnhandledErrorHandler()
+{
+    std::set_terminate(onTerminate);
+}
+
+} // namespace ErrorReport

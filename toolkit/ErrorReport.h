@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <vector>
+
+/*!
+    How errors reach the user: errors that end start-up as a report and exit status 217,
+    errors raised while the event loop runs as a message, after which the loop goes on.
+*/
+namespace ErrorReport {
+
+//! The exit status of a process that ended on an unhandled error.
+inline constexpr int UnhandledErrorExitCode = 217;
+
+//! The text of an unhandled-error report: where it was raised, its class and message, the stack.
+QString format(const QString &className, const QString &message, const std::vector<void *> &stack);
+
+//! The report for the error \a error, whatever it is.
+QString format(std::exception_ptr error);
+
+//! "ClassName : message" for \a error.
+QString summary(std::exception_ptr error);
+
+//! Writes \a report to standard error, shows it in a box titled "Error" when standard error
+//! reaches no terminal and a display is there, and ends the process with status 217.
+[[noreturn]] void reportAndExit(const QString &report);
+
+//! Reports an error that an event handler raised while the event loop runs; the loop goes on.
+void reportHandled(std::exception_ptr error);
+
+//! Makes every error that escapes the program (std::terminate) end in reportAndExit().
+void installUnhandledErrorHandler();
+
+} // namespace ErrorReport

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "TForm.h"
+
+#include <memory>
+#include <vector>
+
+class QApplication;
+
+/*!
+    The program's application object: starts the widgets, creates the windows it owns, and runs
+    the event loop until the main window is closed.
+*/
+class TApplication
+{
+public:
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication &) = delete;
+    TApplication &operator=(const TApplication &) = delete;
+
+    /*!
+        Starts the widgets with the program's command line, which Qt reads its own options from
+        (\a argc must outlive the application). Does nothing when an application exists already.
+    */
+    void Initialize(int &argc, char **argv);
+
+    /*!
+        Constructs a window of class T (see TForm::construct) and keeps it until the end of the
+        run. The first window created becomes the main window; its native window is created at
+        once, still hidden.
+    */
+    template<typename T>
+    void CreateForm(T *&reference)
+    {
+        adopt(TForm::construct(reference));
+    }
+
+    //! Shows the main window and handles events until it is closed.
+    void Run();
+
+    TForm *MainForm() const { return m_mainForm; }
+    //! True while Run() handles events.
+    bool Running() const { return m_running; }
+
+private:
+    void adopt(std::unique_ptr<TForm> form);
+
+    std::unique_ptr<QApplication> m_widgets;
+    std::vector<std::unique_ptr<TForm>> m_forms;
+    TForm *m_mainForm = nullptr;
+    bool m_running = false;
+};
+
+//! The program's one application object.
+extern TApplication Application;

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#include "TCalendarPopup.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TCalendarPopup::TCalendarPopup(QWidget *parent)
+    : QFrame(parent, Qt::Popup)
+    , m_calendar(new QCalendarWidget(this))
+{
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_calendar);
+
+    // QCalendarWidget reports Enter and double-clicks as activated(); Space is ours to add.
+    connect(m_calendar, &QCalendarWidget::activated, this, &TCalendarPopup::choose);
+    if (auto *view = m_calendar->findChild<QAbstractItemView *>())
+        view->installEventFilter(this);
+}
+
+void TCalendarPopup::popup(QWidget *field, QDate date)
+{
+    m_calendar->setSelectedDate(date);
+    m_calendar->setCurrentPage(date.year(), date.month());
+    adjustSize();
+
+    const QRect available = field->screen()->availableGeometry();
+    QPoint topLeft = field->mapToGlobal(QPoint(0, field->height()));
+    if (topLeft.y() + height() > available.bottom() + 1)
+        topLeft.setY(field->mapToGlobal(QPoint(0, 0)).y() - height());
+    topLeft.setX(qBound(available.left(), topLeft.x(), available.right() + 1 - width()));
+    topLeft.setY(qMax(available.top(), topLeft.y()));
+    move(topLeft);
+    show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+bool TCalendarPopup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            choose(m_calendar->selectedDate());
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void TCalendarPopup::choose(QDate date)
+{
+    close();
+    emit dateChosen(date);
+}

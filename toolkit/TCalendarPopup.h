@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDate>
+#include <QFrame>
+
+class QCalendarWidget;
+
+/*!
+    The calendar that drops down from a date field. A double-click on a day, Enter or Space
+    chooses the day and closes it; Escape or a click outside closes it with nothing chosen.
+*/
+class TCalendarPopup : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit TCalendarPopup(QWidget *parent = nullptr);
+
+    QCalendarWidget *calendar() const { return m_calendar; }
+
+    //! Shows the calendar on \a date, below \a field or above it where there is no room below.
+    void popup(QWidget *field, QDate date);
+
+signals:
+    void dateChosen(QDate date);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void choose(QDate date);
+
+    QCalendarWidget *m_calendar;
+};

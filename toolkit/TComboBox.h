@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QComboBox>
+
+class TItemHeightDelegate;
+
+//! An editable text field with a drop-down list of choices.
+class TComboBox : public QComboBox
+{
+    Q_OBJECT
+    //! Height of each line of the drop-down list in pixels; 0 uses the style's default.
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE setItemHeight)
+
+public:
+    Q_INVOKABLE explicit TComboBox(QWidget *parent = nullptr);
+
+    int ItemHeight() const;
+    void setItemHeight(int height);
+
+signals:
+    //! The text has changed: typed, or chosen from the list.
+    void Change();
+
+private:
+    TItemHeightDelegate *m_delegate;
+};

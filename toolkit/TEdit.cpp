@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#include "TEdit.h"
+
+#include <limits>
+
+TEdit::TEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setMaxLengthLimit(0);
+    connect(this, &QLineEdit::textChanged, this, &TEdit::Change);
+    connect(this, &QLineEdit::textEdited, this, &TEdit::applyCharCase);
+}
+
+void TEdit::setMaxLengthLimit(int length)
+{
+    m_maxLength = qMax(0, length);
+    // QLineEdit's own default stops at 32767 characters; no limit means none.
+    setMaxLength(m_maxLength > 0 ? m_maxLength : std::numeric_limits<int>::max());
+}
+
+void TEdit::setCharCase(TEditCharCase charCase)
+{
+    m_charCase = charCase;
+    applyCharCase();
+}
+
+void TEdit::applyCharCase()
+{
+    if (m_charCase == ecNormal)
+        return;
+    const QString current = text();
+    const QString cased = m_charCase == ecUppercase ? current.toUpper() : current.toLower();
+    if (cased == current)
+        return;
+    const int cursor = cursorPosition();
+    setText(cased);
+    setCursorPosition(qMin(cursor, int(cased.size())));
+}

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "TStrings.h"
+
+#include <QListWidget>
+
+class TItemHeightDelegate;
+
+//! A list of text lines the user can select one of.
+class TListBox : public QListWidget
+{
+    Q_OBJECT
+    //! Height of each line in pixels; 0 uses the style's default.
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE setItemHeight)
+
+public:
+    Q_INVOKABLE explicit TListBox(QWidget *parent = nullptr);
+
+    //! The list's lines.
+    TStrings Items{*this};
+
+    int ItemHeight() const;
+    void setItemHeight(int height);
+
+private:
+    TItemHeightDelegate *m_delegate;
+};
