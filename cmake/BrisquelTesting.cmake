@@ -1,0 +1,32 @@
+# SPDX-License-Identifier: MIT
+# How the project's tests are declared.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+
+set(BRISQUEL_WITH_XVFB ${CMAKE_CURRENT_LIST_DIR}/../tests/e2e/with-xvfb.sh)
+
+# brisquel_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>])
+# An in-process QtTest executable, run on Qt's offscreen platform.
+function(brisquel_add_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
+    qt_add_executable(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test brisquel_warnings ${arg_LIBRARIES})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+        LABELS unit
+        TIMEOUT 120)
+endfunction()
+
+# brisquel_add_e2e_test(<name> SOURCES <files...> [LIBRARIES <targets...>])
+# A test that drives the built executables on a private Xvfb server.
+function(brisquel_add_e2e_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
+    qt_add_executable(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test brisquel_warnings ${arg_LIBRARIES})
+    add_test(NAME ${name} COMMAND ${BRISQUEL_WITH_XVFB} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES
+        # The test itself needs no display of its own; the programs it starts use Xvfb's.
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+        LABELS e2e
+        TIMEOUT 300)
+endfunction()
