@@ -14,4 +14,7 @@ run_packages=(
 test_packages=(
     "${run_packages[@]}"
     xvfb xauth libx11-dev
+    # Desktop entry, metainfo, icons, Windows resources and the Debian package.
+    desktop-file-utils appstream libxml2-utils file icoutils netpbm librsvg2-bin
+    binutils-mingw-w64-i686 cpp dpkg-dev
 )
