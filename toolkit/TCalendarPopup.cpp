@@ -27,12 +27,14 @@ void TCalendarPopup::popup(QWidget *field, QDate date)
     m_calendar->setSelectedDate(date);
     m_calendar->setCurrentPage(date.year(), date.month());
     adjustSize();
+    winId(); // the native window knows the frame, if the platform draws one around popups
+    const QSize size = frameGeometry().size();
 
     const QRect available = field->screen()->availableGeometry();
     QPoint topLeft = field->mapToGlobal(QPoint(0, field->height()));
-    if (topLeft.y() + height() > available.bottom() + 1)
-        topLeft.setY(field->mapToGlobal(QPoint(0, 0)).y() - height());
-    topLeft.setX(qBound(available.left(), topLeft.x(), available.right() + 1 - width()));
+    if (topLeft.y() + size.height() > available.bottom() + 1)
+        topLeft.setY(field->mapToGlobal(QPoint(0, 0)).y() - size.height());
+    topLeft.setX(qBound(available.left(), topLeft.x(), available.right() + 1 - size.width()));
     topLeft.setY(qMax(available.top(), topLeft.y()));
     move(topLeft);
     show();

@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: MIT
+// The control classes' own behaviour: what their settings do and how the user drives them.
+#include "TCalendarPopup.h"
+#include "TComboBox.h"
+#include "TDateEdit.h"
+#include "TEdit.h"
+#include "TLabel.h"
+#include "TListBox.h"
+#include "TPanel.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QLocale>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The system's short date format, its year written in full as the date field writes it.
+QString fullYearShortDateFormat()
+{
+    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(u"yyyy"_s))
+        format.replace(u"yy"_s, u"yyyy"_s);
+    return format;
+}
+
+class tst_Controls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listBoxAddAppendsAndReturnsIndex();
+    void labelSizesItselfToItsCaption();
+    void editSettings_data();
+    void editSettings();
+    void comboBoxKeepsTypedTextOutOfItsList();
+    void storedSettingsAcceptTheirNames();
+    void dateButtonSitsBesideTheField();
+    void calendarOpensOnTheFieldsDate_data();
+    void calendarOpensOnTheFieldsDate();
+    void calendarOpensAboveWhenNoRoomBelow();
+    void calendarChoosing_data();
+    void calendarChoosing();
+    void calendarDisplaySettings();
+
+private:
+    // A window holding a date field at \a position, shown and active.
+    std::unique_ptr<QWidget> dateWindow(QPoint position, TDateEdit *&field);
+};
+
+void tst_Controls::listBoxAddAppendsAndReturnsIndex()
+{
+    TListBox list;
+    QCOMPARE(list.Items.Add(u"b"_s), 0);
+    QCOMPARE(list.Items.Add(u"a"_s), 1);
+    QCOMPARE(list.Items.Add(u"b"_s), 2);
+    QCOMPARE(list.Items.Count(), 3);
+    QCOMPARE(list.Items[1], u"a"_s);
+    QCOMPARE(list.currentRow(), -1);
+
+    list.setItemHeight(30);
+    QCOMPARE(list.sizeHintForRow(0), 30);
+}
+
+void tst_Controls::labelSizesItselfToItsCaption()
+{
+    QWidget parent;
+    auto *label = new TLabel(&parent);
+    label->setGeometry(5, 5, 1, 1);
+    label->setText(u"Moyen de Paiement"_s);
+    label->Loaded();
+    QCOMPARE(label->pos(), QPoint(5, 5));
+    QCOMPARE(label->size(), label->sizeHint());
+    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+
+    const int before = label->width();
+    QFont larger = label->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    label->setFont(larger);
+    QVERIFY(label->width() > before);
+    label->setCaption(u"x"_s);
+    QVERIFY(label->width() < before);
+    QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+}
+
+void tst_Controls::editSettings_data()
+{
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<TEdit::TEditCharCase>("charCase");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    const QString longText(100'000, u'7');
+    QTest::newRow("no limit") << 0 << TEdit::ecNormal << longText << longText;
+    QTest::newRow("limit") << 3 << TEdit::ecNormal << u"abcdef"_s << u"abc"_s;
+    QTest::newRow("case kept") << 0 << TEdit::ecNormal << u"Élan"_s << u"Élan"_s;
+    QTest::newRow("upper case") << 0 << TEdit::ecUppercase << u"élan"_s << u"ÉLAN"_s;
+    QTest::newRow("lower case") << 0 << TEdit::ecLowercase << u"ÉLAN"_s << u"élan"_s;
+}
+
+void tst_Controls::editSettings()
+{
+    QFETCH(int, maxLength);
+    QFETCH(TEdit::TEditCharCase, charCase);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+
+    TEdit edit;
+    edit.setMaxLengthLimit(maxLength);
+    edit.setCharCase(charCase);
+    edit.insert(typed); // as typing or pasting does
+    QCOMPARE(edit.text(), shown);
+}
+
+void tst_Controls::comboBoxKeepsTypedTextOutOfItsList()
+{
+    TComboBox combo;
+    QVERIFY(combo.isEditable());
+    QSignalSpy changes(&combo, &TComboBox::Change);
+    QTest::keyClicks(combo.lineEdit(), u"Carte"_s);
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+    QCOMPARE(combo.currentText(), u"Carte"_s);
+    QCOMPARE(combo.count(), 0);
+    QCOMPARE(changes.size(), 5);
+}
+
+// The description stores enumerations and flags by name, as Qt Designer keeps them.
+void tst_Controls::storedSettingsAcceptTheirNames()
+{
+    TDateEdit date;
+    QVERIFY(date.setProperty("DateOrder", u"doDMY"_s));
+    QCOMPARE(date.DateOrder(), TDateEdit::doDMY);
+    QVERIFY(date.setProperty("CalendarDisplaySettings", u"dsShowWeekNumbers|dsStartMonday"_s));
+    QCOMPARE(date.CalendarDisplaySettings(),
+             TDateEdit::TDisplaySettings(TDateEdit::dsShowWeekNumbers | TDateEdit::dsStartMonday));
+    QVERIFY(date.setProperty("CharCase", u"ecUppercase"_s));
+    QCOMPARE(date.CharCase(), TEdit::ecUppercase);
+    QVERIFY(!date.setProperty("DateOrder", u"doSideways"_s));
+
+    TPanel panel;
+    QCOMPARE(panel.frameShape(), QFrame::Panel);
+    QCOMPARE(panel.frameShadow(), QFrame::Raised);
+}
+
+std::unique_ptr<QWidget> tst_Controls::dateWindow(QPoint position, TDateEdit *&field)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setGeometry(QRect(position, QSize(240, 60)));
+    field = new TDateEdit(window.get());
+    field->setGeometry(10, 10, 80, 21);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    return window;
+}
+
+void tst_Controls::dateButtonSitsBesideTheField()
+{
+    TDateEdit *field = nullptr;
+    const auto window = dateWindow({100, 100}, field);
+    QVERIFY(window);
+    QToolButton *button = field->button();
+    QCOMPARE(button->parentWidget(), window.get());
+    QCOMPARE(button->geometry(), QRect(90, 10, 23, 21));
+    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+    QVERIFY(button->isVisible());
+
+    field->setButtonWidth(30);
+    field->move(20, 30);
+    QCOMPARE(button->geometry(), QRect(100, 30, 30, 21));
+    field->hide();
+    QVERIFY(!button->isVisible());
+    field->show();
+    field->setEnabled(false);
+    QVERIFY(!button->isEnabled());
+}
+
+void tst_Controls::calendarOpensOnTheFieldsDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("shown");
+
+    const QDate date(2014, 7, 7);
+    QTest::newRow("empty") << QString() << QDate::currentDate();
+    QTest::newRow("not a date") << u"hier"_s << QDate::currentDate();
+    QTest::newRow("a date") << QLocale::system().toString(date, fullYearShortDateFormat()) << date;
+}
+
+void tst_Controls::calendarOpensOnTheFieldsDate()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, shown);
+
+    TDateEdit *field = nullptr;
+    const auto window = dateWindow({100, 100}, field);
+    QVERIFY(window);
+    field->setText(text);
+    QTest::mouseClick(field->button(), Qt::LeftButton);
+    TCalendarPopup *popup = field->calendarPopup();
+    QVERIFY(popup && popup->isVisible());
+    QCOMPARE(popup->calendar()->selectedDate(), shown);
+    QCOMPARE(popup->calendar()->monthShown(), shown.month());
+    // Below the field, its left edges lined up.
+    QCOMPARE(popup->frameGeometry().topLeft(), field->mapToGlobal(QPoint(0, field->height())));
+    QCOMPARE(field->text(), text);
+}
+
+void tst_Controls::calendarOpensAboveWhenNoRoomBelow()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    TDateEdit *field = nullptr;
+    const auto window = dateWindow({100, screen.bottom() - 80}, field);
+    QVERIFY(window);
+    field->openCalendar();
+    const QRect popup = field->calendarPopup()->frameGeometry();
+    QCOMPARE(popup.bottom() + 1, field->mapToGlobal(QPoint(0, 0)).y());
+    QVERIFY(screen.contains(popup));
+}
+
+void tst_Controls::calendarChoosing_data()
+{
+    QTest::addColumn<int>("key"); // 0: double-click on the day
+    QTest::addColumn<bool>("chosen");
+
+    QTest::newRow("double-click") << 0 << true;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+}
+
+void tst_Controls::calendarChoosing()
+{
+    QFETCH(int, key);
+    QFETCH(bool, chosen);
+
+    TDateEdit *field = nullptr;
+    const auto window = dateWindow({100, 100}, field);
+    QVERIFY(window);
+    field->setText(u"typed"_s);
+    field->openCalendar();
+    TCalendarPopup *popup = field->calendarPopup();
+    QCalendarWidget *calendar = popup->calendar();
+    auto *view = calendar->findChild<QAbstractItemView *>();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+
+    // Move to the next day with the keyboard, then choose (or not).
+    const QDate day = calendar->selectedDate().addDays(1);
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(calendar->selectedDate(), day);
+    if (key) {
+        QTest::keyClick(view, Qt::Key(key));
+    } else {
+        const QModelIndex index = view->currentIndex();
+        const QPoint centre = view->visualRect(index).center();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+    }
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(field->text(),
+             chosen ? QLocale::system().toString(day, fullYearShortDateFormat()) : u"typed"_s);
+    if (chosen)
+        QCOMPARE(field->Date(), day);
+}
+
+void tst_Controls::calendarDisplaySettings()
+{
+    TDateEdit *field = nullptr;
+    const auto window = dateWindow({100, 100}, field);
+    QVERIFY(window);
+    field->openCalendar();
+    QCalendarWidget *calendar = field->calendarPopup()->calendar();
+    QVERIFY(calendar->isNavigationBarVisible());
+    QCOMPARE(calendar->horizontalHeaderFormat(), QCalendarWidget::ShortDayNames);
+    QCOMPARE(calendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+
+    field->setCalendarDisplaySettings(TDateEdit::dsShowWeekNumbers | TDateEdit::dsStartMonday);
+    QVERIFY(!calendar->isNavigationBarVisible());
+    QCOMPARE(calendar->horizontalHeaderFormat(), QCalendarWidget::NoHorizontalHeader);
+    QCOMPARE(calendar->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+    QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
+}
+
+QTEST_MAIN(tst_Controls)
+#include "tst_controls.moc"

@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: MIT
+// Windows built from their descriptions: what is bound by name, and what stops construction.
+#include "Exception.h"
+#include "TApplication.h"
+#include "TButton.h"
+#include "TComboBox.h"
+#include "TForm.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+// A window class with two controls and two handlers; the fixtures below share it and differ
+// only in the description their class name finds.
+class TFixtureForm : public TForm
+{
+    Q_OBJECT
+    Q_PROPERTY(TButton *Button1 MEMBER Button1)
+    Q_PROPERTY(TComboBox *ComboBox1 MEMBER ComboBox1)
+
+public:
+    using TForm::TForm;
+
+    TButton *Button1 = nullptr;
+    TComboBox *ComboBox1 = nullptr;
+    QList<QPair<QString, QObject *>> calls; // handler and Sender, in order
+    static inline TFixtureForm *referenceSeenInCreate = nullptr;
+    static inline TFixtureForm **reference = nullptr;
+    static inline bool failInHandlers = false;
+
+public slots:
+    void FormCreate(QObject *Sender)
+    {
+        referenceSeenInCreate = reference ? *reference : nullptr;
+        handle(u"FormCreate"_s, Sender);
+    }
+    void ComboBox1Change(QObject *Sender) { handle(u"ComboBox1Change"_s, Sender); }
+
+private:
+    void handle(const QString &handler, QObject *sender)
+    {
+        calls.append({handler, sender});
+        if (failInHandlers)
+            throw EReadError(u"%1 failed on purpose"_s.arg(handler));
+    }
+};
+
+#define FIXTURE(Name)                                                                              \
+    class Name : public TFixtureForm                                                               \
+    {                                                                                              \
+        Q_OBJECT                                                                                   \
+    public:                                                                                        \
+        using TFixtureForm::TFixtureForm;                                                          \
+    };
+FIXTURE(TBoundForm)
+FIXTURE(TMissingControlForm)
+FIXTURE(TWrongClassForm)
+FIXTURE(TUnknownHandlerForm)
+FIXTURE(TUnknownClassForm)
+FIXTURE(TUnknownEventForm)
+FIXTURE(TBadTabStopForm)
+FIXTURE(TOtherClassForm)
+FIXTURE(TNotWellFormedForm)
+FIXTURE(TNoDescriptionForm)
+#undef FIXTURE
+
+// Constructs a fixture window and reports the reference as it was left.
+using Construct = std::unique_ptr<TFixtureForm> (*)(TFixtureForm *&reference);
+Q_DECLARE_METATYPE(Construct)
+
+template<typename T>
+std::unique_ptr<TFixtureForm> construct(TFixtureForm *&reference)
+{
+    T *typed = reinterpret_cast<T *>(0x1); // proves that a failure resets the reference
+    std::unique_ptr<T> form;
+    try {
+        form = TForm::construct(typed);
+    } catch (...) {
+        reference = typed;
+        throw;
+    }
+    reference = typed;
+    return form;
+}
+
+class tst_FormLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void bindsControlsAndEventsByName();
+    void loadFailures_data();
+    void loadFailures();
+    void missingDescriptionWithoutTheSwitch();
+    void createHandlerErrorEndsConstruction();
+    void handlerErrorWhileRunningIsReportedAndTheLoopGoesOn();
+};
+
+void tst_FormLoader::init()
+{
+    RequireDerivedFormResource = true;
+    TFixtureForm::failInHandlers = false;
+    TFixtureForm::referenceSeenInCreate = nullptr;
+    TFixtureForm::reference = nullptr;
+}
+
+void tst_FormLoader::bindsControlsAndEventsByName()
+{
+    TBoundForm *form = nullptr;
+    TFixtureForm::reference = reinterpret_cast<TFixtureForm **>(&form);
+    const std::unique_ptr<TBoundForm> owner = TForm::construct(form);
+
+    QCOMPARE(form, owner.get());
+    QCOMPARE(form->objectName(), u"Form"_s);
+    QCOMPARE(form->windowTitle(), u"TBoundForm"_s);
+    QCOMPARE(form->pos(), QPoint(10, 20));
+    QCOMPARE(form->size(), QSize(200, 100));
+    QVERIFY(form->Button1 && form->ComboBox1);
+    QCOMPARE(form->Button1->objectName(), u"Button1"_s);
+    QCOMPARE(form->Button1->text(), u"Go"_s);
+    QCOMPARE(form->Button1->parentWidget(), form);
+
+    // The create event ran once, with the window as Sender and already reachable by reference.
+    using Calls = QList<QPair<QString, QObject *>>;
+    QCOMPARE(form->calls, (Calls{{u"FormCreate"_s, form}}));
+    QCOMPARE(TFixtureForm::referenceSeenInCreate, form);
+
+    QTest::keyClicks(form->ComboBox1->lineEdit(), u"ab"_s);
+    QCOMPARE(
+        form->calls.mid(1),
+        (Calls{{u"ComboBox1Change"_s, form->ComboBox1}, {u"ComboBox1Change"_s, form->ComboBox1}}));
+}
+
+void tst_FormLoader::loadFailures_data()
+{
+    QTest::addColumn<Construct>("constructForm");
+    QTest::addColumn<QString>("errorClass");
+    QTest::addColumn<QStringList>("messageNames");
+
+    const QString resource = u":/forms/"_s;
+    QTest::newRow("no description")
+        << &construct<TNoDescriptionForm> << u"EResNotFound"_s
+        << QStringList{u"Form resource TNoDescriptionForm not found. For resourceless forms "
+                       "CreateNew constructor must be used. See the global variable "
+                       "RequireDerivedFormResource."_s};
+    QTest::newRow("not well-formed")
+        << &construct<TNotWellFormedForm> << u"EReadError"_s
+        << QStringList{resource + u"TNOTWELLFORMEDFORM.ui"_s, u"not valid XML"_s, u"line 8"_s};
+    QTest::newRow("describes another class")
+        << &construct<TOtherClassForm> << u"EReadError"_s
+        << QStringList{u"TOTHERCLASSFORM.ui"_s, u"TBoundForm"_s, u"TOtherClassForm"_s};
+    QTest::newRow("control missing")
+        << &construct<TMissingControlForm> << u"EReadError"_s
+        << QStringList{u"TMISSINGCONTROLFORM.ui"_s, u"no control Button1"_s, u"TButton"_s};
+    QTest::newRow("control of another class")
+        << &construct<TWrongClassForm> << u"EReadError"_s
+        << QStringList{u"TWRONGCLASSFORM.ui"_s, u"Button1 is a TLabel"_s, u"TButton"_s};
+    QTest::newRow("unknown control class")
+        << &construct<TUnknownClassForm> << u"EReadError"_s
+        << QStringList{u"TUNKNOWNCLASSFORM.ui"_s, u"Memo1"_s, u"TMemo"_s, u"does not know"_s};
+    QTest::newRow("unknown handler")
+        << &construct<TUnknownHandlerForm> << u"EReadError"_s
+        << QStringList{u"ComboBox1.OnChange"_s, u"ComboBoxChanged"_s, u"TUnknownHandlerForm"_s};
+    QTest::newRow("unknown event")
+        << &construct<TUnknownEventForm> << u"EReadError"_s
+        << QStringList{u"Button1.OnFrobnicate"_s, u"TButton has no event"_s};
+    QTest::newRow("tab stop names no control")
+        << &construct<TBadTabStopForm> << u"EReadError"_s
+        << QStringList{u"TBADTABSTOPFORM.ui"_s, u"Button9"_s};
+}
+
+void tst_FormLoader::loadFailures()
+{
+    QFETCH(Construct, constructForm);
+    QFETCH(QString, errorClass);
+    QFETCH(QStringList, messageNames);
+
+    TFixtureForm *reference = nullptr;
+    try {
+        constructForm(reference);
+        QFAIL("construction succeeded");
+    } catch (const Exception &error) {
+        QCOMPARE(error.className(), errorClass);
+        for (const QString &name : messageNames)
+            QVERIFY2(error.message().contains(name), qPrintable(error.message()));
+        QVERIFY(!error.stack().empty());
+    }
+    QCOMPARE(reference, nullptr);
+}
+
+void tst_FormLoader::missingDescriptionWithoutTheSwitch()
+{
+    RequireDerivedFormResource = false;
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"TNoDescriptionForm not found"_s));
+    TNoDescriptionForm *form = nullptr;
+    const auto owner = TForm::construct(form);
+    QCOMPARE(form, owner.get());
+    QVERIFY(form->findChildren<QWidget *>().isEmpty());
+    QCOMPARE(form->Button1, nullptr);
+    QVERIFY(form->calls.isEmpty());
+}
+
+void tst_FormLoader::createHandlerErrorEndsConstruction()
+{
+    TFixtureForm::failInHandlers = true;
+    TFixtureForm *reference = nullptr;
+    try {
+        construct<TBoundForm>(reference);
+        QFAIL("construction succeeded");
+    } catch (const EReadError &error) {
+        QCOMPARE(error.message(), u"FormCreate failed on purpose"_s);
+    }
+    QCOMPARE(reference, nullptr);
+}
+
+void tst_FormLoader::handlerErrorWhileRunningIsReportedAndTheLoopGoesOn()
+{
+    TBoundForm *form = nullptr;
+    Application.CreateForm(form);
+    TFixtureForm::failInHandlers = true;
+    bool loopWentOn = false;
+    QTimer::singleShot(0, form, [form, &loopWentOn] {
+        QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_X);
+        QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Y);
+        QTimer::singleShot(0, form, [form, &loopWentOn] {
+            loopWentOn = true;
+            form->close();
+        });
+    });
+    Application.Run();
+    QVERIFY(loopWentOn);
+    QCOMPARE(Application.MainForm(), nullptr);
+}
+
+QTEST_MAIN(tst_FormLoader)
+#include "tst_formloader.moc"
