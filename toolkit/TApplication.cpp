@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "TApplication.h"
 
+#include "ApplicationIcon.h"
 #include "ErrorReport.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 
@@ -43,6 +45,8 @@ void TApplication::Initialize(int &argc, char **argv)
     if (QCoreApplication::instance())
         return;
     m_widgets = std::make_unique<GuardedApplication>(argc, argv);
+    installQtTranslations();
+    QApplication::setWindowIcon(applicationIcon());
 }
 
 void TApplication::adopt(std::unique_ptr<TForm> form)

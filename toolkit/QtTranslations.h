@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QLocale>
+
+/*!
+    Installs Qt's own translations (context menus, dialogs) for \a locale into the running
+    application, from Qt's translations folder. Returns false when Qt has none for that locale,
+    which leaves Qt's texts in English.
+*/
+bool installQtTranslations(const QLocale &locale = QLocale::system());
