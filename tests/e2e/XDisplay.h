@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+/*!
+    A connection to the X server that DISPLAY names, watching the top-level windows that other
+    programs map there, as a window manager would see them. Xlib stays behind this interface, so
+    that its macros never meet Qt's headers.
+*/
+class XDisplay
+{
+public:
+    //! An X window id; 0 is no window.
+    using WindowId = unsigned long;
+
+    XDisplay();
+    ~XDisplay();
+    XDisplay(const XDisplay &) = delete;
+    XDisplay &operator=(const XDisplay &) = delete;
+
+    bool isOpen() const;
+
+    /*!
+        Handles the server's events, those of all it has done so far first, until \a done
+        returns true or \a deadline passes, and returns whether \a done did. \a done is asked again
+       after each batch of events, and at least every \a recheck for a condition that no event
+       announces.
+    */
+    bool waitUntil(const std::function<bool()> &done,
+                   QDeadlineTimer deadline,
+                   std::chrono::milliseconds recheck = std::chrono::milliseconds::max());
+
+    //! The top-level window now mapped whose name is \a name, or 0, as of the events handled.
+    WindowId mappedWindow(const QString &name) const;
+    //! Every name a top-level window has had while mapped since this connection was opened.
+    QStringList namesSeen() const;
+
+    QString netWmName(WindowId window) const; //!< _NET_WM_NAME; the name above is WM_NAME
+    qint64 processId(WindowId window) const;  //!< _NET_WM_PID, or -1
+    //! The client area, in root window coordinates.
+    QRect geometry(WindowId window) const;
+    //! What the window shows now, or a null image when it is not viewable.
+    QImage grab(WindowId window) const;
+
+    /*!
+        Asks \a window to close as a window manager's close button does: a WM_PROTOCOLS client
+        message of WM_DELETE_WINDOW. Returns false, sending nothing, when the window does not
+        take part in that protocol.
+    */
+    bool sendDeleteWindow(WindowId window);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

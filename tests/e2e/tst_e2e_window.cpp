@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: MIT
+// The built program, started as a user starts it, on a real X server with no window manager.
+#include "XDisplay.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString brisquel = QStringLiteral(BRISQUEL_PATH);
+const QString brisquelWithoutDescription = QStringLiteral(BRISQUEL_WITHOUT_DESCRIPTION_PATH);
+
+constexpr auto startTimeout = 30s; // generous: the machine may be busy with other tests
+constexpr int exitTimeoutMs = 5'000;
+constexpr int exitCodeOfUnhandledError = 217;
+
+const QRect form1Geometry(255, 80, 487, 498);
+
+qsizetype distinctColours(const QImage &image, qsizetype enough)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height() && colours.size() < enough; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        colours.unite(QSet<QRgb>(line, line + image.width()));
+    }
+    return colours.size();
+}
+
+} // namespace
+
+class tst_E2eWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void showsForm1AndClosesLikeFromAWindowManager_data();
+    void showsForm1AndClosesLikeFromAWindowManager();
+    void drawsForm1();
+    void reportsTheMissingDescriptionInABox();
+
+private:
+    bool start(const QString &program, const QStringList &arguments = {});
+    XDisplay::WindowId waitForWindow(const QString &name);
+    QByteArray standardError();
+    QString diagnostics();
+
+    QTemporaryDir m_runtimeDirectory;
+    std::unique_ptr<XDisplay> m_x;
+    QProcess m_process;
+    QByteArray m_standardError; // of the program last started, as read so far
+};
+
+void tst_E2eWindow::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
+    QVERIFY(m_runtimeDirectory.isValid());
+    QVERIFY(QFileInfo(brisquel).isExecutable());
+    QVERIFY(QFileInfo(brisquelWithoutDescription).isExecutable());
+}
+
+void tst_E2eWindow::init()
+{
+    m_x = std::make_unique<XDisplay>();
+    QVERIFY2(m_x->isOpen(), qPrintable(u"cannot open the display "_s + qgetenv("DISPLAY")));
+}
+
+void tst_E2eWindow::cleanup()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    m_x.reset();
+}
+
+// Started as from a desktop: on the X server's display through Qt's xcb platform, with a
+// runtime directory of its own so that Qt has nothing to say about the environment.
+bool tst_E2eWindow::start(const QString &program, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeDirectory.path());
+    m_process.setProcessEnvironment(environment);
+    m_standardError.clear();
+    m_process.start(program, arguments);
+    return m_process.waitForStarted();
+}
+
+// The top-level window of that name, once mapped; 0 if the program ends or time runs out first.
+XDisplay::WindowId tst_E2eWindow::waitForWindow(const QString &name)
+{
+    XDisplay::WindowId window = 0;
+    m_x->waitUntil(
+        [&] {
+            window = m_x->mappedWindow(name);
+            return window != 0 || m_process.state() == QProcess::NotRunning
+                   || m_process.waitForFinished(0);
+        },
+        QDeadlineTimer(startTimeout));
+    return window;
+}
+
+QByteArray tst_E2eWindow::standardError()
+{
+    m_standardError += m_process.readAllStandardError();
+    return m_standardError;
+}
+
+// Evaluated by QVERIFY2 even when it passes: it must leave the program's output to be read.
+QString tst_E2eWindow::diagnostics()
+{
+    return u"windows mapped: [%1]; exit code %2; standard error:\n%3"_s.arg(
+        m_x->namesSeen().join(u", "_s),
+        m_process.state() == QProcess::NotRunning ? QString::number(m_process.exitCode())
+                                                  : u"none yet"_s,
+        QString::fromLocal8Bit(standardError()));
+}
+
+void tst_E2eWindow::showsForm1AndClosesLikeFromAWindowManager_data()
+{
+    // Qt's own options (-style, -geometry, ...) are left out: they may change the window.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no arguments") << QStringList();
+    QTest::newRow("a file name") << QStringList{u"file.txt"_s};
+    QTest::newRow("--help") << QStringList{u"--help"_s};
+    QTest::newRow("an unknown option") << QStringList{u"--foo"_s};
+    QTest::newRow("an option with a value") << QStringList{u"-x"_s, u"1"_s};
+    QTest::newRow("an empty argument") << QStringList{QString()};
+    QTest::newRow("non-ASCII") << QStringList{u"été"_s};
+}
+
+void tst_E2eWindow::showsForm1AndClosesLikeFromAWindowManager()
+{
+    QFETCH(QStringList, arguments);
+    QVERIFY2(start(brisquel, arguments), qPrintable(m_process.errorString()));
+    const XDisplay::WindowId window = waitForWindow(u"Form1"_s);
+    QVERIFY2(window, qPrintable(diagnostics()));
+
+    QCOMPARE(m_x->processId(window), m_process.processId());
+    QCOMPARE(m_x->geometry(window), form1Geometry);
+    QCOMPARE(m_x->netWmName(window), u"Form1"_s);
+
+    QVERIFY2(m_x->sendDeleteWindow(window), "Form1 does not take WM_DELETE_WINDOW");
+    QVERIFY2(m_process.waitForFinished(exitTimeoutMs), qPrintable(diagnostics()));
+    QCOMPARE(m_process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_process.exitCode(), 0);
+    QCOMPARE(m_process.readAllStandardOutput(), QByteArray());
+    QCOMPARE(standardError(), QByteArray());
+}
+
+// The screenshot is kept beside the test for people to look at.
+void tst_E2eWindow::drawsForm1()
+{
+    QVERIFY2(start(brisquel), qPrintable(m_process.errorString()));
+    const XDisplay::WindowId window = waitForWindow(u"Form1"_s);
+    QVERIFY2(window, qPrintable(diagnostics()));
+
+    // Nothing announces the end of another client's drawing: look until the window shows more
+    // than a handful of colours, which neither an undrawn window nor a plain background has.
+    constexpr qsizetype drawn = 16;
+    QImage screenshot;
+    const bool shown = m_x->waitUntil(
+        [&] {
+            screenshot = m_x->grab(window);
+            return distinctColours(screenshot, drawn) >= drawn;
+        },
+        QDeadlineTimer(startTimeout),
+        10ms);
+    QVERIFY(!screenshot.isNull());
+    QVERIFY(screenshot.save(u"brisquel-Form1.png"_s));
+    QVERIFY2(shown, "the window stays blank; see brisquel-Form1.png");
+}
+
+void tst_E2eWindow::reportsTheMissingDescriptionInABox()
+{
+    QVERIFY2(start(brisquelWithoutDescription), qPrintable(m_process.errorString()));
+    const XDisplay::WindowId box = waitForWindow(u"Error"_s);
+    QVERIFY2(box, qPrintable(diagnostics()));
+    QCOMPARE(m_x->processId(box), m_process.processId());
+
+    // A box whose only button is OK takes the window manager's close as OK.
+    QVERIFY2(m_x->sendDeleteWindow(box), "the box does not take WM_DELETE_WINDOW");
+    QVERIFY2(m_process.waitForFinished(exitTimeoutMs), qPrintable(diagnostics()));
+    QCOMPARE(m_process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_process.exitCode(), exitCodeOfUnhandledError);
+
+    m_x->waitUntil([] { return true; }, QDeadlineTimer(0)); // what happened up to the exit
+    QVERIFY2(!m_x->namesSeen().contains(u"Form1"_s), qPrintable(diagnostics()));
+
+    QCOMPARE(m_process.readAllStandardOutput(), QByteArray());
+    const QStringList lines = QString::fromLocal8Bit(standardError()).split(u'\n');
+    QVERIFY2(lines.size() >= 4, qPrintable(lines.join(u'\n'))); // the stack has a frame or more
+    QVERIFY2(QRegularExpression(u"^An unhandled exception occurred at \\$[0-9A-F]+:$"_s)
+                 .match(lines[0])
+                 .hasMatch(),
+             qPrintable(lines[0]));
+    QCOMPARE(lines[1],
+             u"EResNotFound : Form resource TForm1 not found. For resourceless forms CreateNew "
+             "constructor must be used. See the global variable RequireDerivedFormResource."_s);
+    const QRegularExpression frame(u"^\\s+\\$[0-9A-F]+$"_s);
+    for (const QString &line : lines.mid(2, lines.size() - 3))
+        QVERIFY2(frame.match(line).hasMatch(), qPrintable(line));
+    QCOMPARE(lines.last(), QString()); // the report ends its last line
+}
+
+QTEST_GUILESS_MAIN(tst_E2eWindow)
+#include "tst_e2e_window.moc"
