@@ -7,6 +7,8 @@ run_packages=(
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6opengl6-dev libxkbcommon-dev
     libgl-dev
     fonts-dejavu-core
+    # Qt's own texts (context menus, dialogs) in the user's language.
+    qt6-translations-l10n
 )
 
 # To build and pass the tests, on top of the above: an X server for the end-to-end tests and
