@@ -42,7 +42,7 @@ struct Described
     std::vector<void *> stack;
 };
 
-Described describe(std::exception_ptr error)
+Described describe(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
@@ -106,13 +106,13 @@ QString format(const QString &className, const QString &message, const std::vect
     return text;
 }
 
-QString format(std::exception_ptr error)
+QString format(const std::exception_ptr &error)
 {
     const Described d = describe(error);
     return format(d.className, d.message, d.stack);
 }
 
-QString summary(std::exception_ptr error)
+QString summary(const std::exception_ptr &error)
 {
     const Described d = describe(error);
     return d.className + u" : "_s + d.message;
@@ -127,7 +127,7 @@ void reportAndExit(const QString &report)
     std::_Exit(UnhandledErrorExitCode);
 }
 
-void reportHandled(std::exception_ptr error)
+void reportHandled(const std::exception_ptr &error)
 {
     const QString text = summary(error);
     writeToStandardError(text + u'\n');

@@ -19,17 +19,17 @@ inline constexpr int UnhandledErrorExitCode = 217;
 QString format(const QString &className, const QString &message, const std::vector<void *> &stack);
 
 //! The report for the error \a error, whatever it is.
-QString format(std::exception_ptr error);
+QString format(const std::exception_ptr &error);
 
 //! "ClassName : message" for \a error.
-QString summary(std::exception_ptr error);
+QString summary(const std::exception_ptr &error);
 
 //! Writes \a report to standard error, shows it in a box titled "Error" when standard error
 //! reaches no terminal and a display is there, and ends the process with status 217.
 [[noreturn]] void reportAndExit(const QString &report);
 
 //! Reports an error that an event handler raised while the event loop runs; the loop goes on.
-void reportHandled(std::exception_ptr error);
+void reportHandled(const std::exception_ptr &error);
 
 //! Makes every error that escapes the program (std::terminate) end in reportAndExit().
 void installUnhandledErrorHandler();
