@@ -70,8 +70,10 @@ bool canShowMessageBox()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
+    // No platform name: the widgets are still starting, or failed to.
     const QString platform = QGuiApplication::platformName();
-    return platform != "offscreen"_L1 && platform != "minimal"_L1;
+    return !platform.isEmpty() && platform != "offscreen"_L1 && platform != "minimal"_L1
+           && QGuiApplication::primaryScreen();
 }
 
 void writeToStandardError(const QString &text)
@@ -124,6 +126,12 @@ void reportAndExit(const QString &report)
     // A program started from a desktop launcher has nobody reading its standard error.
     if (!standardErrorIsTerminal() && canShowMessageBox())
         showErrorBox(report);
+    std::_Exit(UnhandledErrorExitCode);
+}
+
+void reportStartupFailure(const QString &report)
+{
+    writeToStandardError(report);
     std::_Exit(UnhandledErrorExitCode);
 }
 

@@ -28,6 +28,10 @@ QString summary(const std::exception_ptr &error);
 //! reaches no terminal and a display is there, and ends the process with status 217.
 [[noreturn]] void reportAndExit(const QString &report);
 
+//! Writes \a report to standard error and ends the process with status 217, showing no box:
+//! for errors that keep the widgets from starting.
+[[noreturn]] void reportStartupFailure(const QString &report);
+
 //! Reports an error that an event handler raised while the event loop runs; the loop goes on.
 void reportHandled(const std::exception_ptr &error);
 
