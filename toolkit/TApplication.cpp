@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "TApplication.h"
 
+#include "ApplicationIcon.h"
 #include "CallStack.h"
 #include "ErrorReport.h"
 #include "Exception.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -212,8 +214,12 @@ void TApplication::Initialize(int &argc, char **argv)
 {
     if (QCoreApplication::instance())
         return;
-    const StartupWatch watch(argc, argv);
-    m_widgets = std::make_unique<GuardedApplication>(argc, argv);
+    {
+        const StartupWatch watch(argc, argv);
+        m_widgets = std::make_unique<GuardedApplication>(argc, argv);
+    }
+    installQtTranslations();
+    QApplication::setWindowIcon(applicationIcon());
 }
 
 void TApplication::adopt(std::unique_ptr<TForm> form)
