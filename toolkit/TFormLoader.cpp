@@ -122,6 +122,25 @@ public:
     ProblemCollector &operator=(const ProblemCollector &) = delete;
 };
 
+// QUiLoader's constructor loads every Qt Designer plugin in the "designer" folder of each library
+// path, and keeps them loaded; one of Qt's own pulls in Qt Quick and QML. Every control class is
+// the toolkit's, so while a loader is constructed the library paths are empty.
+class HiddenLibraryPaths
+{
+public:
+    HiddenLibraryPaths()
+        : m_paths(QCoreApplication::libraryPaths())
+    {
+        QCoreApplication::setLibraryPaths({});
+    }
+    ~HiddenLibraryPaths() { QCoreApplication::setLibraryPaths(m_paths); }
+    HiddenLibraryPaths(const HiddenLibraryPaths &) = delete;
+    HiddenLibraryPaths &operator=(const HiddenLibraryPaths &) = delete;
+
+private:
+    const QStringList m_paths;
+};
+
 } // namespace
 
 QString TFormLoader::descriptionPath(const QString &className)
@@ -150,7 +169,10 @@ bool TFormLoader::load(TForm &form)
     const QByteArray description = file.readAll();
 
     const DescriptionHeader header = readHeader(description, path);
-    TFormLoader loader(form, path);
+    TFormLoader loader = [&] {
+        const HiddenLibraryPaths hidden;
+        return TFormLoader(form, path);
+    }();
     if (header.className != className)
         loader.fail(u"it describes the class \"%1\", not %2"_s.arg(header.className, className));
     loader.build(description);
@@ -164,8 +186,6 @@ TFormLoader::TFormLoader(TForm &form, const QString &description)
     : m_form(form)
     , m_description(description)
 {
-    // Every control class is ours; Qt Designer's plugins would only cost start-up time.
-    clearPluginPaths();
     setTranslationEnabled(false);
 }
 

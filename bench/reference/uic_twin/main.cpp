@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// bench_uic_twin: brisquel with its window compiled in. The same entry, application, window class
+// and handlers as the program; the one difference is that the window is built by the code uic
+// generates from Brisquel_Unit.ui (see UicForm1.cpp) instead of by reading the description.
+// This file's TFormLoader::load takes the place of the description loader's, so the linker leaves
+// the loader, and with it Qt UI Tools, out of the executable. Benchmark only.
+
+#include "Brisquel_Unit.h"
+#include "TApplication.h"
+#include "TFormLoader.h"
+#include "UicForm1.h"
+
+bool TFormLoader::load(TForm &form)
+{
+    auto *window = qobject_cast<TForm1 *>(&form);
+    if (!window)
+        return false;
+    setupFromUic(*window);
+    return true;
+}
+
+int main(int argc, char *argv[])
+{
+    RequireDerivedFormResource = true;
+    Application.Initialize(argc, argv);
+    Application.CreateForm(Form1);
+    Application.Run();
+}
