@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QRegularExpression>
 
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -218,8 +220,24 @@ void TApplication::Initialize(int &argc, char **argv)
         const StartupWatch watch(argc, argv);
         m_widgets = std::make_unique<GuardedApplication>(argc, argv);
     }
+    // Qt cannot take its widgets down once static destruction has begun; a program that returns
+    // from main() without Run() has them taken down just before.
+    std::atexit(finishAtExit);
     installQtTranslations();
     QApplication::setWindowIcon(applicationIcon());
+}
+
+void TApplication::finishAtExit()
+{
+    Application.finish();
+}
+
+void TApplication::finish()
+{
+    m_running = false;
+    m_mainForm = nullptr;
+    m_forms.clear();
+    m_widgets.reset();
 }
 
 void TApplication::adopt(std::unique_ptr<TForm> form)
@@ -239,9 +257,5 @@ void TApplication::Run()
     m_mainForm->show();
     m_running = true;
     QApplication::exec();
-    m_running = false;
-    // Windows go before the widgets they were made with.
-    m_mainForm = nullptr;
-    m_forms.clear();
-    m_widgets.reset();
+    finish();
 }

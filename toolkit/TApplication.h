@@ -46,6 +46,9 @@ public:
 
 private:
     void adopt(std::unique_ptr<TForm> form);
+    //! Deletes the windows, then the widgets they were made with.
+    void finish();
+    static void finishAtExit();
 
     std::unique_ptr<QApplication> m_widgets;
     std::vector<std::unique_ptr<TForm>> m_forms;

@@ -18,6 +18,8 @@
 #include <QMetaProperty>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -191,8 +193,11 @@ TFormLoader::TFormLoader(TForm &form, const QString &description)
 
 void TFormLoader::fail(const QString &what) const
 {
+    QString reason = what;
+    while (reason.endsWith(u'.'))
+        reason.chop(1);
     throw EReadError(u"Error reading the window description %1 of %2: %3."_s.arg(
-        m_description, QString::fromLatin1(m_form.metaObject()->className()), what));
+        m_description, QString::fromLatin1(m_form.metaObject()->className()), reason));
 }
 
 QWidget *TFormLoader::createWidget(const QString &className, QWidget *parent, const QString &name)
@@ -230,6 +235,12 @@ void TFormLoader::build(const QByteArray &description)
         const ProblemCollector collector(m_problems);
         root = QUiLoader::load(&buffer);
     }
+    // A control refused above is reported once, without Qt Designer's echo of the refusal.
+    const auto echo = [](const QString &problem) {
+        return problem.contains("The creation of a widget of the class"_L1);
+    };
+    if (!std::all_of(m_problems.cbegin(), m_problems.cend(), echo))
+        m_problems.removeIf(echo);
     if (!m_problems.isEmpty())
         fail(m_problems.join(u"; "_s));
     if (root != &m_form)

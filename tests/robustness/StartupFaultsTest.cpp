@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The program started where it cannot show its window: it ends with a report that says what
-// failed and what to do, and exit status 217, never a crash.
+// The program started where it cannot show its window, and the build's check of a faulty window
+// description: each ends with a report that says what failed and what to do, and exit status 217,
+// never a crash.
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -33,39 +35,52 @@ private slots:
 
 void StartupFaultsTest::endsWithReport_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("environment"); // NAME=value sets, NAME alone unsets
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message"); // what the report's second line matches
 
     const QString display = unusedDisplay();
+    const QString brisquel = QStringLiteral(BRISQUEL_EXECUTABLE);
     QTest::newRow("DISPLAY unset")
-        << QStringList{u"DISPLAY"_s} << QStringList{}
+        << brisquel << QStringList{u"DISPLAY"_s} << QStringList{}
         << uR"re(^EStartupError : No display could be opened: the environment variable DISPLAY is not set\b.* set DISPLAY to a running X server)re"_s;
     QTest::newRow("DISPLAY empty")
-        << QStringList{u"DISPLAY="_s} << QStringList{}
+        << brisquel << QStringList{u"DISPLAY="_s} << QStringList{}
         << uR"re(^EStartupError : No display could be opened: the environment variable DISPLAY is not set\b)re"_s;
     QTest::newRow("DISPLAY names no server")
-        << QStringList{u"DISPLAY="_s + display} << QStringList{}
+        << brisquel << QStringList{u"DISPLAY="_s + display} << QStringList{}
         << uR"re(^EStartupError : No display could be opened: no X server answers at DISPLAY=%1\. .*set DISPLAY to a running one)re"_s
                .arg(QRegularExpression::escape(display));
     QTest::newRow("-display names no server")
-        << QStringList{u"DISPLAY"_s} << QStringList{u"-display"_s, display}
+        << brisquel << QStringList{u"DISPLAY"_s} << QStringList{u"-display"_s, display}
         << uR"re(^EStartupError : No display could be opened: no X server answers at "%1" \(the command-line option -display\))re"_s
                .arg(QRegularExpression::escape(display));
     QTest::newRow("QT_QPA_PLATFORM names no plugin")
-        << QStringList{u"QT_QPA_PLATFORM=nosuchplatform"_s} << QStringList{}
+        << brisquel << QStringList{u"QT_QPA_PLATFORM=nosuchplatform"_s} << QStringList{}
         << uR"re(^EStartupError : The Qt platform plugin "nosuchplatform" \(named by QT_QPA_PLATFORM=nosuchplatform\) could not be loaded: no plugin of that name is installed\. Available platform plugins: .*\boffscreen\b.*\bxcb\b)re"_s;
     QTest::newRow("-platform names no plugin")
-        << QStringList{} << QStringList{u"-platform"_s, u"nosuchplatform"_s}
+        << brisquel << QStringList{} << QStringList{u"-platform"_s, u"nosuchplatform"_s}
         << uR"re(^EStartupError : The Qt platform plugin "nosuchplatform" \(named by the command-line option -platform\) could not be loaded: no plugin of that name is installed\. Available platform plugins: )re"_s;
     QTest::newRow("xcb named, DISPLAY names no server")
-        << QStringList{u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY="_s + display} << QStringList{}
+        << brisquel << QStringList{u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY="_s + display}
+        << QStringList{}
         << uR"re(^EStartupError : No display could be opened: no X server answers at DISPLAY=%1\.)re"_s
                .arg(QRegularExpression::escape(display));
+
+    // The build's check of the window description, on faulty descriptions.
+    QTest::newRow("description without the controls")
+        << QStringLiteral(BRISQUEL_check_description_no_controls) << QStringList{} << QStringList{}
+        << uR"re(^EReadError : Error reading the window description :/forms/TFORM1\.ui of TForm1: it has no control Button1 for the reference Button1 \(TButton\)\.$)re"_s;
+    QTest::newRow("description with a control of an unknown class")
+        << QStringLiteral(BRISQUEL_check_description_unknown_class) << QStringList{}
+        << QStringList{}
+        << uR"re(^EReadError : Error reading the window description :/forms/TFORM1\.ui of TForm1: control Memo1 is of class TMemo, which the toolkit does not know\.$)re"_s;
 }
 
 void StartupFaultsTest::endsWithReport()
 {
+    QFETCH(QString, program);
     QFETCH(QStringList, environment);
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
@@ -75,6 +90,8 @@ void StartupFaultsTest::endsWithReport()
     for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
         env.remove(QString::fromLatin1(name));
     env.insert(u"DISPLAY"_s, unusedDisplay());
+    const QTemporaryDir runtime; // else Qt warns first that XDG_RUNTIME_DIR is not set
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
     for (const QString &setting : std::as_const(environment)) {
         const qsizetype equals = setting.indexOf(u'=');
         if (equals < 0)
@@ -83,15 +100,15 @@ void StartupFaultsTest::endsWithReport()
             env.insert(setting.left(equals), setting.mid(equals + 1));
     }
 
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(BRISQUEL_EXECUTABLE), arguments);
-    QVERIFY2(program.waitForFinished(30000), "the program is still running");
-    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    QVERIFY2(process.waitForFinished(30000), "the program is still running");
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
     const QStringList lines = errors.split(u'\n');
 
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no signal, no core dump
-    QVERIFY2(program.exitCode() == 217, qPrintable(errors));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit); // no signal, no core dump
+    QVERIFY2(process.exitCode() == 217, qPrintable(errors));
     QVERIFY2(lines.size() > 2, qPrintable(errors));
     QVERIFY2(QRegularExpression(uR"re(^An unhandled exception occurred at \$[0-9A-F]+:$)re"_s)
                  .match(lines[0])

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+// Loads the window description embedded in this tool into a TForm1, as the program does when it
+// starts. A control, a class or a handler that does not match ends it with the program's own
+// report and exit status 217, which stops the build.
+#include "Brisquel_Unit.h"
+#include "TApplication.h"
+
+int main(int argc, char *argv[])
+{
+    // The window is never shown: no display is needed to check it.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    RequireDerivedFormResource = true;
+    Application.Initialize(argc, argv);
+    const std::unique_ptr<TForm1> form = TForm::construct(Form1);
+    return 0;
+}
