@@ -2,15 +2,21 @@
 #include "ApplicationIcon.h"
 
 #include <QDirIterator>
+#include <QImageReader>
+#include <QPixmap>
 
 using namespace Qt::StringLiterals;
 
 QIcon applicationIcon()
 {
     QIcon icon;
-    // Files are added, not decoded: the platform reads the sizes it shows.
+    // The images are PNG files, which Qt reads itself. Read so, not with QIcon::addFile(): that
+    // would load every image format plugin installed to ask each whether it reads the file.
     QDirIterator images(u":/icons/MAINICON"_s, QDir::Files);
-    while (images.hasNext())
-        icon.addFile(images.next());
+    while (images.hasNext()) {
+        QImageReader reader(images.next(), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }

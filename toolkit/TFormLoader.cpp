@@ -52,6 +52,16 @@ struct DescriptionHeader
     QPoint position;
 };
 
+[[noreturn]] void throwNotValidXml(const QXmlStreamReader &xml, const QString &path)
+{
+    throw EReadError(u"The window description %1 is not valid XML: %2 (line %3, column %4)."_s
+                         .arg(path, xml.errorString())
+                         .arg(xml.lineNumber())
+                         .arg(xml.columnNumber()));
+}
+
+// Reads the description up to its first control: the class comes before the window, and Qt
+// Designer writes the window's properties before its controls. QUiLoader reads the rest.
 DescriptionHeader readHeader(const QByteArray &description, const QString &path)
 {
     DescriptionHeader header;
@@ -73,25 +83,32 @@ DescriptionHeader readHeader(const QByteArray &description, const QString &path)
                 name == "x"_L1 ? header.position.setX(value) : header.position.setY(value);
                 --depth;
             } else if (name == "widget"_L1) {
-                ++widgetDepth;
+                if (++widgetDepth > 1)
+                    break; // the window's first control
             } else if (name == "property"_L1 && widgetDepth == 1 && depth == 3) {
                 property = xml.attributes().value("name"_L1).toString();
             }
         } else if (xml.isEndElement()) {
-            if (xml.name() == "widget"_L1)
-                --widgetDepth;
-            else if (xml.name() == "property"_L1 && depth == 3)
+            if (xml.name() == "widget"_L1 && --widgetDepth == 0)
+                break; // the end of the window
+            if (xml.name() == "property"_L1 && depth == 3)
                 property.clear();
             --depth;
         }
     }
-    if (xml.hasError()) {
-        throw EReadError(u"The window description %1 is not valid XML: %2 (line %3, column %4)."_s
-                             .arg(path, xml.errorString())
-                             .arg(xml.lineNumber())
-                             .arg(xml.columnNumber()));
-    }
+    if (xml.hasError())
+        throwNotValidXml(xml, path);
     return header;
+}
+
+// Raises EReadError if the description is not well-formed XML.
+void checkWellFormed(const QByteArray &description, const QString &path)
+{
+    QXmlStreamReader xml(description);
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError())
+        throwNotValidXml(xml, path);
 }
 
 // QUiLoader reports what it cannot apply (unknown tab stop or buddy, bad connection, ...) as a
@@ -241,6 +258,9 @@ void TFormLoader::build(const QByteArray &description)
     };
     if (!std::all_of(m_problems.cbegin(), m_problems.cend(), echo))
         m_problems.removeIf(echo);
+    // A description that is not well-formed is reported as such, not by what QUiLoader made of it.
+    if (!m_problems.isEmpty() || root != &m_form)
+        checkWellFormed(description, m_description);
     if (!m_problems.isEmpty())
         fail(m_problems.join(u"; "_s));
     if (root != &m_form)
