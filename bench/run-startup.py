@@ -3,10 +3,10 @@
 """Start-up benchmark runner.
 
 Times each program's first frame on a private Xvfb with `firstframe`, interleaving the programs
-(A B, B A, A B, ...) for a number of rounds, and prints a markdown table: per program the median
-time to first frame and median peak RSS, and the per-round ratio to a reference program (median and
-interquartile range). With --instructions it instead counts, under callgrind on the offscreen
-platform, the instructions each program executes up to its first frame.
+(A B, B A, A B, ...) for a number of rounds, and prints markdown tables: per program the median
+time to first frame and median peak RSS, and for each reference program the per-round ratios to it
+(median and interquartile range). With --instructions it instead counts, under callgrind on the
+offscreen platform, the instructions each program executes up to its first frame.
 
 Programs are given as name=path. Without any, the programs of the bench build are used.
 See bench/README.md.
@@ -41,9 +41,10 @@ def parse_args():
     parser.add_argument("--build-dir", type=Path, default=DEFAULT_BUILD,
                         help="build tree to take the default programs and firstframe from "
                              "(default: build/bench)")
-    parser.add_argument("--reference", metavar="NAME",
-                        help="program the others are divided by (default: one_caption when "
-                             "given, else the first program)")
+    parser.add_argument("--reference", metavar="NAME", action="append",
+                        help="program the others are divided by; may be given more than once "
+                             "(default: one_caption and uic_twin, those given, else the first "
+                             "program)")
     parser.add_argument("--rounds", type=int, default=50, help="measured rounds (default 50)")
     parser.add_argument("--warmup", type=int, default=1,
                         help="rounds run first and not counted (default 1)")
@@ -98,11 +99,12 @@ def resolve_programs(args):
     for name, path in programs.items():
         if not os.access(path, os.X_OK):
             sys.exit(f"run-startup: {name}: {path} is not an executable")
-    reference = args.reference or ("one_caption" if "one_caption" in programs
-                                   else next(iter(programs)))
-    if reference not in programs:
-        sys.exit(f"run-startup: the reference {reference} is not among the programs")
-    return programs, reference
+    references = args.reference or ([name for name in ("one_caption", "uic_twin")
+                                     if name in programs] or [next(iter(programs))])
+    for reference in references:
+        if reference not in programs:
+            sys.exit(f"run-startup: the reference {reference} is not among the programs")
+    return programs, list(dict.fromkeys(references))
 
 
 def find_firstframe(args, programs):
@@ -212,7 +214,7 @@ def fmt_range(low, high, digits=1):
     return f"{fmt(low, digits)}–{fmt(high, digits)}"
 
 
-def run_timing(args, programs, reference, workdir):
+def run_timing(args, programs, references, workdir):
     firstframe = find_firstframe(args, programs)
     env = program_env(workdir, "xcb")
     names = list(programs)
@@ -254,48 +256,58 @@ def run_timing(args, programs, reference, workdir):
         return float(fields[key])
 
     settled = args.settle_ms > 0
+    named = ", ".join(f"`{reference}`" for reference in references)
     print(f"Start-up to first frame on {server}, {args.rounds} rounds after {args.warmup} "
-          f"warm-up, programs interleaved; ratios are per round, to `{reference}`.")
+          f"warm-up, programs interleaved; ratios are per round, to {named}.")
     print()
-    header = ["program", "runs", "first frame ms (median)", "IQR ms", "peak RSS KiB (median)"]
+    header = ["program", "runs", "first frame ms (median)", "IQR ms", "peak RSS KiB (median)",
+              "IQR KiB"]
     if settled:
         header.append(f"peak RSS KiB after {args.settle_ms} ms (median)")
-    header += [f"first frame / {reference} (median)", "IQR", f"peak RSS / {reference} (median)"]
-    print("| " + " | ".join(header) + " |")
-    print("|:--" + "|--:" * (len(header) - 1) + "|")
+    print_header(header)
     for name in names:
         frames = [v for v in (value(f, "first_frame_ms") for f in results[name]) if v is not None]
         rss = [v for v in (value(f, "peak_rss_kib") for f in results[name]) if v is not None]
         settled_rss = [v for v in (value(f, "peak_rss_settled_kib") for f in results[name])
                        if v is not None]
-        row = [name + (" (reference)" if name == reference else ""), str(len(frames))]
-        if frames:
-            q1, median, q3 = quartiles(frames)
-            row += [fmt(median), fmt_range(q1, q3)]
-        else:
-            row += ["–", "–"]
-        row.append(fmt(statistics.median(rss), 0) if rss else "–")
+        row = [name, str(len(frames))]
+        for values, digits in ((frames, 1), (rss, 0)):
+            if values:
+                q1, median, q3 = quartiles(values)
+                row += [fmt(median, digits), fmt_range(q1, q3, digits)]
+            else:
+                row += ["–", "–"]
         if settled:
             row.append(fmt(statistics.median(settled_rss), 0) if settled_rss else "–")
-        ratios, rss_ratios = [], []
-        for mine, theirs in zip(results[name], results[reference]):
-            a, b = value(mine, "first_frame_ms"), value(theirs, "first_frame_ms")
-            if a is not None and b:
-                ratios.append(a / b)
-            a, b = value(mine, "peak_rss_kib"), value(theirs, "peak_rss_kib")
-            if a is not None and b:
-                rss_ratios.append(a / b)
-        if name == reference:
-            row += ["1", "–", "1"]
-        elif ratios:
-            q1, median, q3 = quartiles(ratios)
-            row += [fmt(median, 3), fmt_range(q1, q3, 3),
-                    fmt(statistics.median(rss_ratios), 3) if rss_ratios else "–"]
-        else:
-            row += ["–", "–", "–"]
         print("| " + " | ".join(row) + " |")
+
+    for reference in references:
+        print()
+        print_header(["program", f"first frame / {reference} (median)", "IQR",
+                      f"peak RSS / {reference} (median)", "IQR"])
+        for name in names:
+            if name == reference:
+                continue
+            row = [name]
+            for key in ("first_frame_ms", "peak_rss_kib"):
+                ratios = []
+                for mine, theirs in zip(results[name], results[reference]):
+                    a, b = value(mine, key), value(theirs, key)
+                    if a is not None and b:
+                        ratios.append(a / b)
+                if ratios:
+                    q1, median, q3 = quartiles(ratios)
+                    row += [fmt(median, 3), fmt_range(q1, q3, 3)]
+                else:
+                    row += ["–", "–"]
+            print("| " + " | ".join(row) + " |")
     report_failures(failures)
     return 1 if failures else 0
+
+
+def print_header(header):
+    print("| " + " | ".join(header) + " |")
+    print("|:--" + "|--:" * (len(header) - 1) + "|")
 
 
 def report_failures(failures):
@@ -357,7 +369,7 @@ def count_instructions(path, env, timeout_s):
         return None, f"no totals in {dump}"
 
 
-def run_instructions(args, programs, reference, workdir):
+def run_instructions(args, programs, references, workdir):
     if not shutil.which("valgrind"):
         sys.exit("run-startup: valgrind not found (Debian package valgrind)")
     env = program_env(workdir, "offscreen")
@@ -373,26 +385,29 @@ def run_instructions(args, programs, reference, workdir):
                 failures.append((name, index, {"error": error}))
             else:
                 counts[name].append(total)
+    named = ", ".join(f"`{reference}`" for reference in references)
     print(f"Instructions executed up to the first frame (callgrind, offscreen platform, up to "
           f"the first {FLUSH_FUNCTION.rstrip('*')}), {args.instruction_runs} run(s) each; "
-          f"ratios of medians, to `{reference}`.")
+          f"ratios of medians, to {named}.")
     print()
-    header = ["program", "runs", "instructions (median)", "spread (max−min)/median",
-              f"instructions / {reference}"]
-    print("| " + " | ".join(header) + " |")
-    print("|:--" + "|--:" * (len(header) - 1) + "|")
-    reference_median = statistics.median(counts[reference]) if counts[reference] else None
+    print_header(["program", "runs", "instructions (median)", "spread (max−min)/median"]
+                 + [f"instructions / {reference}" for reference in references])
+    medians = {name: statistics.median(values) for name, values in counts.items() if values}
     for name in names:
         values = counts[name]
-        row = [name + (" (reference)" if name == reference else ""), str(len(values))]
+        row = [name, str(len(values))]
         if values:
-            median = statistics.median(values)
-            spread = (max(values) - min(values)) / median
-            ratio = "1" if name == reference else (
-                fmt(median / reference_median, 4) if reference_median else "–")
-            row += [fmt(median, 0), f"{spread * 100:.2f} %", ratio]
+            spread = (max(values) - min(values)) / medians[name]
+            row += [fmt(medians[name], 0), f"{spread * 100:.2f} %"]
         else:
-            row += ["–", "–", "–"]
+            row += ["–", "–"]
+        for reference in references:
+            if name == reference:
+                row.append("1")
+            elif name in medians and reference in medians:
+                row.append(fmt(medians[name] / medians[reference], 4))
+            else:
+                row.append("–")
         print("| " + " | ".join(row) + " |")
     report_failures(failures)
     return 1 if failures else 0
@@ -400,12 +415,12 @@ def run_instructions(args, programs, reference, workdir):
 
 def main():
     args = parse_args()
-    programs, reference = resolve_programs(args)
+    programs, references = resolve_programs(args)
     with tempfile.TemporaryDirectory(prefix="brisquel-bench-") as scratch:
         workdir = Path(scratch)
         if args.instructions:
-            return run_instructions(args, programs, reference, workdir)
-        return run_timing(args, programs, reference, workdir)
+            return run_instructions(args, programs, references, workdir)
+        return run_timing(args, programs, references, workdir)
 
 
 if __name__ == "__main__":

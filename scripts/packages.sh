@@ -19,4 +19,7 @@ test_packages=(
     # Desktop entry, metainfo, icons, Windows resources and the Debian package.
     desktop-file-utils appstream libxml2-utils file icoutils netpbm librsvg2-bin
     binutils-mingw-w64-i686 cpp dpkg-dev
+    # The start-up benchmark in bench/: its first-frame timer (XDamage, XFixes), its runner and
+    # the instruction counts.
+    libxdamage-dev libxfixes-dev python3 valgrind
 )
