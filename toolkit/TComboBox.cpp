@@ -3,6 +3,10 @@
 
 #include "TItemHeightDelegate.h"
 
+#include <QLineEdit>
+
+#include <limits>
+
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
     , m_delegate(new TItemHeightDelegate(this))
@@ -10,6 +14,8 @@ TComboBox::TComboBox(QWidget *parent)
     setEditable(true);
     // Typed text stays in the field; the list holds only the choices the program gives it.
     setInsertPolicy(QComboBox::NoInsert);
+    // Like a text field, it sets no limit on the text's length (QLineEdit stops at 32767).
+    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     setItemDelegate(m_delegate);
     connect(this, &QComboBox::editTextChanged, this, &TComboBox::Change);
 }
