@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -49,12 +50,26 @@ bool TCalendarPopup::eventFilter(QObject *watched, QEvent *event)
             choose(m_calendar->selectedDate());
             return true;
         }
-        if (key->key() == Qt::Key_Escape) {
+        if (key->key() == Qt::Key_Escape && !m_cancellingTypedDate) {
             close();
             return true;
         }
     }
     return QFrame::eventFilter(watched, event);
+}
+
+// Digits typed into the calendar open a date text of its own (Qt's QCalendarWidget), which Qt
+// closes on Escape or after a pause, and leaks when the calendar is deleted before then. Hidden,
+// the calendar has that text cancelled with the Escape it would have seen.
+void TCalendarPopup::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    if (auto *view = m_calendar->findChild<QAbstractItemView *>()) {
+        QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        m_cancellingTypedDate = true;
+        QCoreApplication::sendEvent(view, &cancel);
+        m_cancellingTypedDate = false;
+    }
 }
 
 void TCalendarPopup::choose(QDate date)

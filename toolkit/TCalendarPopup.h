@@ -27,9 +27,12 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void choose(QDate date);
+
+    bool m_cancellingTypedDate = false;
 
     QCalendarWidget *m_calendar;
 };
