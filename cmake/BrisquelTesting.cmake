@@ -27,6 +27,9 @@ function(brisquel_add_e2e_test name)
     set_tests_properties(${name} PROPERTIES
         # The test itself needs no display of its own; the programs it starts use Xvfb's.
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+        # On X, system libraries built without frame pointers (libdbus) leak: the slow unwinder
+        # gives LeakSanitizer the stacks that tests/sanitizers/lsan.supp names them by.
+        ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0"
         LABELS e2e
         TIMEOUT 300)
 endfunction()
