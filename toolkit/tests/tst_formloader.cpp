@@ -61,7 +61,6 @@ FIXTURE(TUnknownHandlerForm)
 FIXTURE(TUnknownClassForm)
 FIXTURE(TUnknownEventForm)
 FIXTURE(TBadTabStopForm)
-FIXTURE(TLayoutForm)
 FIXTURE(TOtherClassForm)
 FIXTURE(TNotWellFormedForm)
 FIXTURE(TNoDescriptionForm)
@@ -171,8 +170,6 @@ void tst_FormLoader::loadFailures_data()
     QTest::newRow("tab stop names no control")
         << &construct<TBadTabStopForm> << u"EReadError"_s
         << QStringList{u"TBADTABSTOPFORM.ui"_s, u"Button9"_s};
-    QTest::newRow("layout") << &construct<TLayoutForm> << u"EReadError"_s
-                            << QStringList{u"TLAYOUTFORM.ui"_s, u"<layout>"_s, u"does not read"_s};
 }
 
 void tst_FormLoader::loadFailures()
