@@ -10,8 +10,8 @@ set(CPACK_PACKAGE_CONTACT "Brisquel developers <brisquel@brisquel.invalid>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Payment entry window")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Brisquel records customer payments against their invoices: pick a customer, one of their\n"
-    "invoices, and enter the payment's date, amount and payment method.")
+    "Brisquel shows customers, their invoices and their payments side by side, with the fields\n"
+    "of a new payment. This version is a preview with sample data: it records nothing yet.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_STRIP_FILES ON)
 
