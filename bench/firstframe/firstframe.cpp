@@ -194,6 +194,9 @@ private:
     void log(const char *what, Window window) const;
     void track(Window window);
     void updateMatch(Window window, Tracked &tracked);
+    // The bytes of a window property of the given type and format, if the window has it so.
+    std::optional<std::string> propertyBytes(
+        Window window, Atom property, Atom wantedType, int wantedFormat, long length) const;
     std::optional<std::string> windowName(Window window) const;
     std::optional<long> windowPid(Window window) const;
     bool supportsDelete(Window window) const;
@@ -273,7 +276,8 @@ void FirstFrame::track(Window window)
     updateMatch(window, tracked);
 }
 
-std::optional<std::string> FirstFrame::windowName(Window window) const
+std::optional<std::string> FirstFrame::propertyBytes(
+    Window window, Atom property, Atom wantedType, int wantedFormat, long length) const
 {
     Atom type = None;
     int format = 0;
@@ -282,23 +286,32 @@ std::optional<std::string> FirstFrame::windowName(Window window) const
     unsigned char *data = nullptr;
     if (XGetWindowProperty(m_display,
                            window,
-                           m_netWmName,
+                           property,
                            0,
-                           1024,
+                           length,
                            False,
-                           m_utf8String,
+                           wantedType,
                            &type,
                            &format,
                            &count,
                            &after,
                            &data)
-            == Success
-        && data) {
-        std::string name(reinterpret_cast<const char *>(data), count);
-        XFree(data);
-        if (type == m_utf8String && format == 8)
-            return name;
-    }
+            != Success
+        || !data)
+        return std::nullopt;
+    // Xlib hands format 32 over as longs.
+    const size_t unit = format == 32 ? sizeof(long) : size_t(format / 8);
+    std::string bytes(reinterpret_cast<const char *>(data), count * unit);
+    XFree(data);
+    if (type != wantedType || format != wantedFormat)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> FirstFrame::windowName(Window window) const
+{
+    if (auto name = propertyBytes(window, m_netWmName, m_utf8String, 8, 1024))
+        return name;
     XTextProperty text{};
     if (XGetWMName(m_display, window, &text) && text.value) {
         std::string name(reinterpret_cast<const char *>(text.value), text.nitems);
@@ -310,30 +323,11 @@ std::optional<std::string> FirstFrame::windowName(Window window) const
 
 std::optional<long> FirstFrame::windowPid(Window window) const
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(m_display,
-                           window,
-                           m_netWmPid,
-                           0,
-                           1,
-                           False,
-                           XA_CARDINAL,
-                           &type,
-                           &format,
-                           &count,
-                           &after,
-                           &data)
-            != Success
-        || !data)
+    const auto bytes = propertyBytes(window, m_netWmPid, XA_CARDINAL, 32, 1);
+    if (!bytes || bytes->size() != sizeof(long))
         return std::nullopt;
-    std::optional<long> pid;
-    if (type == XA_CARDINAL && format == 32 && count == 1)
-        pid = *reinterpret_cast<const long *>(data); // Xlib hands format 32 over as longs
-    XFree(data);
+    long pid = 0;
+    std::memcpy(&pid, bytes->data(), sizeof pid);
     return pid;
 }
 
