@@ -6,16 +6,18 @@ run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6opengl6-dev libxkbcommon-dev
     libgl-dev
+    # The toolkit notices a broken connection to the X server (xcb) and names its display (Xlib).
+    libxcb1-dev libx11-dev
     fonts-dejavu-core
     # Qt's own texts (context menus, dialogs) in the user's language.
     qt6-translations-l10n
 )
 
-# To build and pass the tests, on top of the above: an X server for the end-to-end tests and
-# Xlib to talk to it.
+# To build and pass the tests, on top of the above: an X server for the end-to-end tests, Xlib to
+# talk to it, and xkill to cut a program off from it.
 test_packages=(
     "${run_packages[@]}"
-    xvfb xauth libx11-dev
+    xvfb xauth x11-utils
     # Desktop entry, metainfo, icons, Windows resources and the Debian package.
     desktop-file-utils appstream libxml2-utils file icoutils netpbm librsvg2-bin
     binutils-mingw-w64-i686 cpp dpkg-dev

@@ -89,6 +89,14 @@ void showErrorBox(const QString &text)
     box.exec();
 }
 
+// Ends the process at once: whatever failed may have left the widgets in a state in which taking
+// them down would crash. The program keeps no data, so there is nothing to save first.
+[[noreturn]] void exitOnError()
+{
+    std::fflush(nullptr);
+    std::_Exit(UnhandledErrorExitCode);
+}
+
 void onTerminate()
 {
     const std::exception_ptr error = std::current_exception();
@@ -126,13 +134,13 @@ void reportAndExit(const QString &report)
     // A program started from a desktop launcher has nobody reading its standard error.
     if (!standardErrorIsTerminal() && canShowMessageBox())
         showErrorBox(report);
-    std::_Exit(UnhandledErrorExitCode);
+    exitOnError();
 }
 
-void reportStartupFailure(const QString &report)
+void reportWithoutBoxAndExit(const QString &report)
 {
     writeToStandardError(report);
-    std::_Exit(UnhandledErrorExitCode);
+    exitOnError();
 }
 
 void reportHandled(const std::exception_ptr &error)

@@ -29,8 +29,9 @@ QString summary(const std::exception_ptr &error);
 [[noreturn]] void reportAndExit(const QString &report);
 
 //! Writes \a report to standard error and ends the process with status 217, showing no box:
-//! for errors that keep the widgets from starting.
-[[noreturn]] void reportStartupFailure(const QString &report);
+//! for errors that leave no display to show one on (the widgets could not start, or their
+//! display went away).
+[[noreturn]] void reportWithoutBoxAndExit(const QString &report);
 
 //! Reports an error that an event handler raised while the event loop runs; the loop goes on.
 void reportHandled(const std::exception_ptr &error);

@@ -13,7 +13,7 @@ namespace {
 [[noreturn]] void reportStartupError(const QString &message)
 {
     // The widgets that would show a box are what failed to start: the report goes to stderr.
-    ErrorReport::reportStartupFailure(
+    ErrorReport::reportWithoutBoxAndExit(
         ErrorReport::format(std::make_exception_ptr(EStartupError(message))));
 }
 

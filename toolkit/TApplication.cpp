@@ -3,6 +3,7 @@
 
 #include "ApplicationIcon.h"
 #include "CallStack.h"
+#include "DisplayConnection.h"
 #include "ErrorReport.h"
 #include "Exception.h"
 #include "QtTranslations.h"
@@ -77,8 +78,28 @@ void TApplication::Initialize(int &argc, char **argv)
     QApplication::setWindowIcon(applicationIcon());
 }
 
+// exit() runs this before static destruction: after main() returns without Run(), and when
+// something calls exit() from inside the event loop. Qt's platform layer does that when the
+// display goes away; the windows can then no longer be taken down through the platform, so the
+// process ends at once with a report instead.
 void TApplication::finishAtExit()
 {
+    if (DisplayConnection::lost()) {
+        const QString display = DisplayConnection::name();
+        ErrorReport::reportWithoutBoxAndExit(ErrorReport::format(
+            u"EDisplayLost"_s,
+            u"The connection to the display %1 was lost: the X server ended, or it closed the "
+            "connection to this program. The window could not stay open."_s.arg(
+                display.isEmpty() ? u"?"_s : display),
+            CallStack::capture()));
+    }
+    if (Application.m_running) {
+        ErrorReport::reportAndExit(ErrorReport::format(
+            u"EFatalError"_s,
+            u"The program was ended from inside its event loop (exit() was called) while its "
+            "window was open."_s,
+            CallStack::capture()));
+    }
     Application.finish();
 }
 

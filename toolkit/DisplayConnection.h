@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+/*!
+    The widgets' connection to the display they show their windows on. On X11 the connection can
+    break under a running program: the X server ends, or closes the connection (xkill, a
+    desktop's "force quit"). Qt's platform layer then ends the process with exit().
+*/
+namespace DisplayConnection {
+
+//! True when the widgets were started on a display whose connection has broken since.
+bool lost();
+
+//! The display the widgets were started on, as the platform names it (":0"); empty where the
+//! platform names none.
+QString name();
+
+} // namespace DisplayConnection

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+// However a program on the toolkit ends, it ends with a defined exit status and never a crash.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class tst_ApplicationExit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exitStatus_data();
+    void exitStatus();
+};
+
+void tst_ApplicationExit::exitStatus_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("report"); // what standard error holds; empty: no report
+
+    QTest::newRow("window closed") << u"window-closed"_s << 0 << QString();
+    // The windows and the widgets are taken down when exit() runs, before static destruction.
+    QTest::newRow("main() returns before Run") << u"return-before-run"_s << 0 << QString();
+    // Taking the windows down under the loop that still runs them could crash.
+    QTest::newRow("exit() inside the event loop")
+        << u"exit-inside-loop"_s << 217
+        << uR"re(^An unhandled exception occurred at \$[0-9A-F]+:\nEFatalError : The program was ended from inside its event loop \(exit\(\) was called\) while its window was open\.\n)re"_s;
+}
+
+void tst_ApplicationExit::exitStatus()
+{
+    QFETCH(QString, how);
+    QFETCH(int, exitCode);
+    QFETCH(QString, report);
+
+    QProcess program;
+    program.start(QStringLiteral(EXIT_PROGRAM), {how});
+    QVERIFY2(program.waitForFinished(30000), "the program is still running");
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == exitCode, qPrintable(errors));
+    if (report.isEmpty()) {
+        QVERIFY2(!errors.contains(u"An unhandled exception"_s), qPrintable(errors));
+    } else {
+        const QRegularExpression expected(report, QRegularExpression::MultilineOption);
+        QVERIFY2(expected.match(errors).hasMatch(), qPrintable(errors));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_ApplicationExit)
+#include "tst_applicationexit.moc"
