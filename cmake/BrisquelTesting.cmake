@@ -4,15 +4,23 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 
 set(BRISQUEL_WITH_XVFB ${CMAKE_CURRENT_LIST_DIR}/../tests/e2e/with-xvfb.sh)
 
+# The Qt platform in-process tests run on: offscreen, or on Windows the real one (a Windows build
+# built here runs its tests under Wine, on the X server that DISPLAY names).
+if(WIN32)
+    set(BRISQUEL_TEST_PLATFORM windows)
+else()
+    set(BRISQUEL_TEST_PLATFORM offscreen)
+endif()
+
 # brisquel_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>])
-# An in-process QtTest executable, run on Qt's offscreen platform.
+# An in-process QtTest executable, run on the platform above.
 function(brisquel_add_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
     qt_add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test brisquel_warnings ${arg_LIBRARIES})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+        ENVIRONMENT "QT_QPA_PLATFORM=${BRISQUEL_TEST_PLATFORM};LC_ALL=C.UTF-8"
         LABELS unit
         TIMEOUT 120)
 endfunction()

@@ -15,11 +15,18 @@ void TEventBinding::fire()
 {
     if (!m_form)
         return;
-    try {
+    const auto invoke = [this] {
         m_handler.invoke(m_form.data(), Qt::DirectConnection, Q_ARG(QObject *, parent()));
+    };
+    // Before the loop runs, an error ends the window's construction as it was raised; it is not
+    // caught and rethrown, which MinGW's unwinder turns into abort() when nothing catches it.
+    if (!Application.Running()) {
+        invoke();
+        return;
+    }
+    try {
+        invoke();
     } catch (...) {
-        if (!Application.Running())
-            throw;
         ErrorReport::reportHandled(std::current_exception());
     }
 }

@@ -36,12 +36,20 @@ public:
         static_assert(std::is_base_of_v<TForm, T>, "a window class derives from TForm");
         auto form = std::make_unique<T>();
         reference = form.get();
-        try {
-            form->initializeFromDescription();
-        } catch (...) {
-            reference = nullptr;
-            throw;
-        }
+        // Reset by unwinding, not by catching and rethrowing: an error that nothing catches must
+        // reach the terminate handler as it was raised (MinGW's unwinder aborts on a rethrow).
+        struct ResetOnError
+        {
+            T *&reference;
+            bool constructed = false;
+            ~ResetOnError()
+            {
+                if (!constructed)
+                    reference = nullptr;
+            }
+        } guard{reference};
+        form->initializeFromDescription();
+        guard.constructed = true;
         return form;
     }
 
