@@ -24,4 +24,7 @@ test_packages=(
     # The start-up benchmark in bench/: its first-frame timer (XDamage, XFixes), its runner and
     # the instruction counts.
     libxdamage-dev libxfixes-dev python3 valgrind
+    # Qt Designer, which edits the window with the toolkit's plugin, and xdotool, which types
+    # into it in the round-trip test.
+    designer-qt6 xdotool
 )

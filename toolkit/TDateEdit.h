@@ -21,15 +21,15 @@ class TDateEdit : public TEdit
                    setCalendarDisplaySettings)
     //! Captions of the calendar's confirm and cancel buttons where a calendar has them; the
     //! drop-down calendar chooses with a double-click, Enter or Space and cancels with Escape.
-    Q_PROPERTY(QString OKCaption MEMBER m_okCaption)
-    Q_PROPERTY(QString CancelCaption MEMBER m_cancelCaption)
+    Q_PROPERTY(QString OKCaption READ OKCaption WRITE setOKCaption)
+    Q_PROPERTY(QString CancelCaption READ CancelCaption WRITE setCancelCaption)
     //! doNone: free text read in the system's short date format; otherwise a fixed numeric
     //! order with an input mask.
     Q_PROPERTY(TDateOrder DateOrder READ DateOrder WRITE setDateOrder)
     Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE setButtonWidth)
-    Q_PROPERTY(int NumGlyphs MEMBER m_numGlyphs)
-    //! The date the text reads as; null when it reads as none.
-    Q_PROPERTY(QDate Date READ Date WRITE setDate)
+    Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE setNumGlyphs)
+    //! The date the text reads as; null when it reads as none. A description keeps the text.
+    Q_PROPERTY(QDate Date READ Date WRITE setDate DESIGNABLE false)
 
 public:
     enum TDisplaySetting {
@@ -48,6 +48,12 @@ public:
 
     TDisplaySettings CalendarDisplaySettings() const { return m_displaySettings; }
     void setCalendarDisplaySettings(TDisplaySettings settings);
+    QString OKCaption() const { return m_okCaption; }
+    void setOKCaption(const QString &caption) { m_okCaption = caption; }
+    QString CancelCaption() const { return m_cancelCaption; }
+    void setCancelCaption(const QString &caption) { m_cancelCaption = caption; }
+    int NumGlyphs() const { return m_numGlyphs; }
+    void setNumGlyphs(int count) { m_numGlyphs = count; }
     TDateOrder DateOrder() const { return m_dateOrder; }
     void setDateOrder(TDateOrder order);
     int ButtonWidth() const { return m_buttonWidth; }

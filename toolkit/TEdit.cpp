@@ -6,16 +6,16 @@
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
-    setMaxLengthLimit(0);
+    setMaxLength(0);
     connect(this, &QLineEdit::textChanged, this, &TEdit::Change);
     connect(this, &QLineEdit::textEdited, this, &TEdit::applyCharCase);
 }
 
-void TEdit::setMaxLengthLimit(int length)
+void TEdit::setMaxLength(int length)
 {
     m_maxLength = qMax(0, length);
     // QLineEdit's own default stops at 32767 characters; no limit means none.
-    setMaxLength(m_maxLength > 0 ? m_maxLength : std::numeric_limits<int>::max());
+    QLineEdit::setMaxLength(m_maxLength > 0 ? m_maxLength : std::numeric_limits<int>::max());
 }
 
 void TEdit::setCharCase(TEditCharCase charCase)

@@ -8,7 +8,7 @@ class TEdit : public QLineEdit
 {
     Q_OBJECT
     //! Longest text the user may enter; 0 sets no limit.
-    Q_PROPERTY(int MaxLength READ MaxLength WRITE setMaxLengthLimit)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE setMaxLength)
     //! Whether typed letters keep their case or are turned to upper or lower case.
     Q_PROPERTY(TEditCharCase CharCase READ CharCase WRITE setCharCase)
 
@@ -19,7 +19,9 @@ public:
     Q_INVOKABLE explicit TEdit(QWidget *parent = nullptr);
 
     int MaxLength() const { return m_maxLength; }
-    void setMaxLengthLimit(int length);
+    //! Hides QLineEdit's own, so that code uic generates for the property MaxLength calls this
+    //! one, where 0 means no limit.
+    void setMaxLength(int length);
     TEditCharCase CharCase() const { return m_charCase; }
     void setCharCase(TEditCharCase charCase);
 

@@ -21,9 +21,18 @@ extern bool RequireDerivedFormResource;
 class TForm : public QWidget
 {
     Q_OBJECT
+    //! The window's place on the screen. A description keeps it in these two properties, where
+    //! Qt Designer keeps and shows it; Designer keeps no position for a form's geometry.
+    Q_PROPERTY(int Left READ Left WRITE setLeft)
+    Q_PROPERTY(int Top READ Top WRITE setTop)
 
 public:
     explicit TForm(QWidget *parent = nullptr);
+
+    int Left() const { return x(); }
+    void setLeft(int left) { move(left, y()); }
+    int Top() const { return y(); }
+    void setTop(int top) { move(x(), top); }
 
     /*!
         Constructs a window of class T: stores it in \a reference first, so that code run while

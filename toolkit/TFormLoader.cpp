@@ -15,6 +15,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
+#include <QMetaEnum>
 #include <QMetaProperty>
 #include <QXmlStreamReader>
 
@@ -44,14 +46,6 @@ const QMetaObject *controlClass(const QString &name)
     return nullptr;
 }
 
-// What the description says beyond what QUiLoader applies: the class it describes and where
-// the window goes (QUiLoader applies only the size of the top-level geometry).
-struct DescriptionHeader
-{
-    QString className;
-    QPoint position;
-};
-
 [[noreturn]] void throwNotValidXml(const QXmlStreamReader &xml, const QString &path)
 {
     throw EReadError(u"The window description %1 is not valid XML: %2 (line %3, column %4)."_s
@@ -60,55 +54,228 @@ struct DescriptionHeader
                          .arg(xml.columnNumber()));
 }
 
-// Reads the description up to its first control: the class comes before the window, and Qt
-// Designer writes the window's properties before its controls. QUiLoader reads the rest.
-DescriptionHeader readHeader(const QByteArray &description, const QString &path)
+// The element Qt Designer stores a value of each type in; types not listed are not checked.
+QLatin1StringView valueElement(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Bool:
+        return "bool"_L1;
+    case QMetaType::Int:
+        return "number"_L1;
+    case QMetaType::UInt:
+        return "uInt"_L1;
+    case QMetaType::LongLong:
+        return "longLong"_L1;
+    case QMetaType::ULongLong:
+        return "uLongLong"_L1;
+    case QMetaType::Double:
+        return "double"_L1;
+    case QMetaType::Float:
+        return "float"_L1;
+    case QMetaType::QString:
+        return "string"_L1;
+    case QMetaType::QByteArray:
+        return "cstring"_L1;
+    case QMetaType::QStringList:
+        return "stringlist"_L1;
+    case QMetaType::QRect:
+        return "rect"_L1;
+    case QMetaType::QSize:
+        return "size"_L1;
+    case QMetaType::QPoint:
+        return "point"_L1;
+    case QMetaType::QFont:
+        return "font"_L1;
+    case QMetaType::QColor:
+        return "color"_L1;
+    case QMetaType::QDate:
+        return "date"_L1;
+    case QMetaType::QTime:
+        return "time"_L1;
+    case QMetaType::QDateTime:
+        return "datetime"_L1;
+    default:
+        return {};
+    }
+}
+
+// The names of an enumeration's values, for a message.
+QString enumeratorKeys(const QMetaEnum &enumerator)
+{
+    QStringList keys;
+    for (int i = 0; i < enumerator.keyCount(); ++i)
+        keys.append(QString::fromLatin1(enumerator.key(i)));
+    return keys.join(u", "_s);
+}
+
+// "an int", "a QString".
+QString withArticle(const char *typeName)
+{
+    const QString name = QString::fromLatin1(typeName);
+    return (u"aeiou"_s.contains(name.left(1)) ? u"an "_s : u"a "_s) + name;
+}
+
+// One property of a control as the description stores it.
+struct StoredProperty
+{
+    QString control;
+    const QMetaObject *controlClass = nullptr;
+    QString name;
+    bool dynamic = false; // stdset="0": a property Qt Designer adds to the control itself
+    QString type;         // the element the value is stored in
+    QString value;        // its text, for the values that are text
+};
+
+// Why the toolkit cannot apply a stored property, or nothing when it can. QUiLoader would skip
+// or misread each of these without a word.
+QString propertyProblem(const StoredProperty &stored)
+{
+    const QString where = u"%1.%2"_s.arg(stored.control, stored.name);
+    const QString shown = stored.value.isNull() ? u"a %1"_s.arg(stored.type)
+                                                : u"the %1 \"%2\""_s.arg(stored.type, stored.value);
+    const char *className = stored.controlClass->className();
+    const int index = stored.controlClass->indexOfProperty(qPrintable(stored.name));
+    if (index < 0) {
+        // An event, bound by name once the controls exist.
+        const bool event = stored.name.size() > 2 && stored.name.startsWith("On"_L1)
+                           && stored.name.at(2).isUpper();
+        if (stored.dynamic && event && stored.type == "string"_L1)
+            return {};
+        // Qt Designer's own property of labels: the control a label names.
+        if (stored.name == "buddy"_L1 && stored.controlClass->inherits(&QLabel::staticMetaObject))
+            return {};
+        return u"%1: a %2 has no property %3 (set to %4)"_s.arg(
+            where, className, stored.name, shown);
+    }
+    const QMetaProperty property = stored.controlClass->property(index);
+    if (property.isEnumType()) {
+        const QMetaEnum enumerator = property.enumerator();
+        const auto wanted = enumerator.isFlag() ? "set"_L1 : "enum"_L1;
+        if (stored.type != wanted) {
+            return u"%1: the %2 of a %3 is %4 %5, not %6"_s.arg(
+                where,
+                stored.name,
+                className,
+                enumerator.isFlag() ? "a set"_L1 : "an enumeration"_L1,
+                enumerator.name(),
+                shown);
+        }
+        const QStringList keys
+            = enumerator.isFlag() ? stored.value.split(u'|') : QStringList{stored.value};
+        for (const QString &key : keys) {
+            bool known = false;
+            enumerator.keyToValue(key.trimmed().toLatin1().constData(), &known);
+            if (!known) {
+                return u"%1: \"%2\" is not a value of %3 (%4)"_s.arg(
+                    where, key.trimmed(), enumerator.name(), enumeratorKeys(enumerator));
+            }
+        }
+        return {};
+    }
+    const QLatin1StringView wanted = valueElement(property.metaType());
+    if (wanted.isEmpty())
+        return {};
+    if (stored.type != wanted) {
+        return u"%1: the %2 of a %3 is %4, not %5"_s.arg(
+            where, stored.name, className, withArticle(property.typeName()), shown);
+    }
+    bool valid = true;
+    if (wanted == "number"_L1)
+        stored.value.trimmed().toInt(&valid);
+    else if (wanted == "bool"_L1)
+        valid = stored.value == "true"_L1 || stored.value == "false"_L1;
+    if (!valid)
+        return u"%1: %2 is not a valid %3"_s.arg(where, shown, property.typeName());
+    return {};
+}
+
+// The value types Qt Designer stores as plain text.
+const QStringList textValues = {u"bool"_s,
+                                u"number"_s,
+                                u"uInt"_s,
+                                u"longLong"_s,
+                                u"uLongLong"_s,
+                                u"double"_s,
+                                u"float"_s,
+                                u"string"_s,
+                                u"cstring"_s,
+                                u"enum"_s,
+                                u"set"_s};
+
+// What the description says beyond what QUiLoader applies.
+struct DescriptionHeader
+{
+    QString className;    // the window's name, as Qt Designer writes it
+    QStringList problems; // the stored properties the toolkit cannot apply
+};
+
+// Reads the whole description once: the class it describes, and each stored property of the
+// window and of the controls of known classes, checked against the class that will hold it.
+DescriptionHeader
+readDescription(const QByteArray &description, const QString &path, const QMetaObject *formClass)
 {
     DescriptionHeader header;
     QXmlStreamReader xml(description);
-    int depth = 0;       // elements open, the current one included
-    int widgetDepth = 0; // widgets open; 1 inside the window's own
-    QString property;    // the window property being read
+    QList<QLatin1StringView> elements; // open elements
+    struct Widget
+    {
+        QString name;
+        const QMetaObject *metaObject; // null when its class is unknown
+    };
+    QList<Widget> widgets; // open widgets
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement()) {
-            ++depth;
-            const auto name = xml.name();
-            const bool inGeometry = widgetDepth == 1 && property == "geometry"_L1;
-            if (name == "class"_L1 && depth == 2) {
-                header.className = xml.readElementText();
-                --depth; // readElementText() consumed the end of the element
-            } else if (inGeometry && (name == "x"_L1 || name == "y"_L1)) {
-                const int value = xml.readElementText().toInt();
-                name == "x"_L1 ? header.position.setX(value) : header.position.setY(value);
-                --depth;
-            } else if (name == "widget"_L1) {
-                if (++widgetDepth > 1)
-                    break; // the window's first control
-            } else if (name == "property"_L1 && widgetDepth == 1 && depth == 3) {
-                property = xml.attributes().value("name"_L1).toString();
-            }
-        } else if (xml.isEndElement()) {
-            if (xml.name() == "widget"_L1 && --widgetDepth == 0)
-                break; // the end of the window
-            if (xml.name() == "property"_L1 && depth == 3)
-                property.clear();
-            --depth;
+        if (xml.isEndElement()) {
+            if (elements.takeLast() == "widget"_L1)
+                widgets.removeLast();
+            continue;
         }
+        if (!xml.isStartElement())
+            continue;
+        const auto name = xml.name();
+        const QLatin1StringView parent = elements.isEmpty() ? QLatin1StringView() : elements.last();
+        if (name == "class"_L1 && elements.size() == 1) {
+            header.className = xml.readElementText();
+            continue;
+        }
+        if (name == "widget"_L1) {
+            const QString widgetClass = xml.attributes().value("class"_L1).toString();
+            // A window that is not a QWidget is reported when it is built.
+            const QMetaObject *metaObject = !widgets.isEmpty() ? controlClass(widgetClass)
+                                            : widgetClass == "QWidget"_L1 ? formClass
+                                                                          : nullptr;
+            widgets.append({xml.attributes().value("name"_L1).toString(), metaObject});
+            elements.append("widget"_L1);
+            continue;
+        }
+        if (name == "property"_L1 && parent == "widget"_L1 && widgets.last().metaObject) {
+            StoredProperty stored;
+            stored.control = widgets.last().name;
+            stored.controlClass = widgets.last().metaObject;
+            stored.name = xml.attributes().value("name"_L1).toString();
+            stored.dynamic = xml.attributes().value("stdset"_L1) == "0"_L1;
+            if (xml.readNextStartElement()) {
+                stored.type = xml.name().toString();
+                // A value stored as text is kept for the message; a compound one (rect, font,
+                // ...) is only named.
+                const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+                if (textValues.contains(stored.type))
+                    stored.value = text;
+                xml.skipCurrentElement(); // the rest of the property
+            }
+            if (xml.hasError())
+                break;
+            if (const QString problem = propertyProblem(stored); !problem.isEmpty())
+                header.problems.append(problem);
+            continue;
+        }
+        elements.append(name == "layout"_L1 ? "layout"_L1
+                        : name == "item"_L1 ? "item"_L1
+                                            : "other"_L1);
     }
     if (xml.hasError())
         throwNotValidXml(xml, path);
     return header;
-}
-
-// Raises EReadError if the description is not well-formed XML.
-void checkWellFormed(const QByteArray &description, const QString &path)
-{
-    QXmlStreamReader xml(description);
-    while (!xml.atEnd())
-        xml.readNext();
-    if (xml.hasError())
-        throwNotValidXml(xml, path);
 }
 
 // QUiLoader reports what it cannot apply (unknown tab stop or buddy, bad connection, ...) as a
@@ -162,6 +329,11 @@ private:
 
 } // namespace
 
+QString TFormLoader::windowName(const QString &className)
+{
+    return className.size() > 1 && className.startsWith(u'T') ? className.mid(1) : className;
+}
+
 QString TFormLoader::descriptionPath(const QString &className)
 {
     return u":/forms/%1.ui"_s.arg(className.toUpper());
@@ -187,15 +359,20 @@ bool TFormLoader::load(TForm &form)
             u"The window description %1 cannot be read: %2."_s.arg(path, file.errorString()));
     const QByteArray description = file.readAll();
 
-    const DescriptionHeader header = readHeader(description, path);
+    const DescriptionHeader header = readDescription(description, path, form.metaObject());
     TFormLoader loader = [&] {
         const HiddenLibraryPaths hidden;
         return TFormLoader(form, path);
     }();
-    if (header.className != className)
-        loader.fail(u"it describes the class \"%1\", not %2"_s.arg(header.className, className));
+    // Qt Designer names the class after the window (Form1), whose class is named after it
+    // with a T in front (TForm1).
+    if (windowName(className) != header.className) {
+        loader.fail(u"it describes the window \"%1\" (class T%1), not %2 of class %3"_s.arg(
+            header.className, windowName(className), className));
+    }
+    if (!header.problems.isEmpty())
+        loader.fail(header.problems.join(u"; "_s));
     loader.build(description);
-    form.move(header.position);
     loader.bindReferences();
     loader.bindEvents();
     return true;
@@ -258,9 +435,6 @@ void TFormLoader::build(const QByteArray &description)
     };
     if (!std::all_of(m_problems.cbegin(), m_problems.cend(), echo))
         m_problems.removeIf(echo);
-    // A description that is not well-formed is reported as such, not by what QUiLoader made of it.
-    if (!m_problems.isEmpty() || root != &m_form)
-        checkWellFormed(description, m_description);
     if (!m_problems.isEmpty())
         fail(m_problems.join(u"; "_s));
     if (root != &m_form)

@@ -9,14 +9,18 @@ class TForm;
 /*!
     Reads a window's description into the window itself. The description is a Qt Designer form
     embedded as the resource ":/forms/<CLASS NAME IN CAPITALS>.ui"; its top-level widget is the
-    window, its controls become the window's children, its control references and events are
-    bound to the window class's properties and handlers of the same names.
+    window, named as the class without its leading T (Form1 for TForm1), its controls become the
+    window's children, its control references and events are bound to the window class's
+    properties and handlers of the same names. Every stored property must be one the window or
+    control has, with a value of its type; enumerations and sets by the names of their values.
 */
 class TFormLoader : public QUiLoader
 {
     Q_OBJECT
 
 public:
+    //! The name Qt Designer gives a window of class \a className, and the class of its form.
+    static QString windowName(const QString &className);
     //! Where the description of the window class \a className is embedded.
     static QString descriptionPath(const QString &className);
 

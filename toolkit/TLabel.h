@@ -9,7 +9,8 @@ class TLabel : public QLabel
     Q_OBJECT
     //! When false the label paints its own background instead of letting its parent's show.
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE setParentColor)
-    Q_PROPERTY(QString Caption READ text WRITE setCaption)
+    //! The text, sized to; a description keeps it as the label's text.
+    Q_PROPERTY(QString Caption READ text WRITE setCaption DESIGNABLE false)
 
 public:
     Q_INVOKABLE explicit TLabel(QWidget *parent = nullptr);

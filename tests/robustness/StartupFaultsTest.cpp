@@ -76,6 +76,10 @@ void StartupFaultsTest::endsWithReport_data()
         << QStringLiteral(BRISQUEL_check_description_unknown_class) << QStringList{}
         << QStringList{}
         << uR"re(^EReadError : Error reading the window description :/forms/TFORM1\.ui of TForm1: control Memo1 is of class TMemo, which the toolkit does not know\.$)re"_s;
+    QTest::newRow("description with a value the toolkit does not have")
+        << QStringLiteral(BRISQUEL_check_description_unknown_value) << QStringList{}
+        << QStringList{}
+        << uR"re(^EReadError : Error reading the window description :/forms/TFORM1\.ui of TForm1: DateEdit1\.DateOrder: "TDateEdit::doDMX" is not a value of TDateOrder \(doNone, doMDY, doDMY, doYMD\)\.$)re"_s;
 }
 
 void StartupFaultsTest::endsWithReport()

@@ -108,7 +108,7 @@ void tst_Controls::editSettings()
     QFETCH(QString, shown);
 
     TEdit edit;
-    edit.setMaxLengthLimit(maxLength);
+    edit.setMaxLength(maxLength);
     edit.setCharCase(charCase);
     edit.insert(typed); // as typing or pasting does
     QCOMPARE(edit.text(), shown);

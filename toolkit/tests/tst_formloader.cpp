@@ -64,6 +64,13 @@ FIXTURE(TBadTabStopForm)
 FIXTURE(TOtherClassForm)
 FIXTURE(TNotWellFormedForm)
 FIXTURE(TNoDescriptionForm)
+FIXTURE(TUnknownEnumValueForm)
+FIXTURE(TUnknownSetValueForm)
+FIXTURE(TUnknownPropertyForm)
+FIXTURE(TUnknownDynamicPropertyForm)
+FIXTURE(TWrongTypeForm)
+FIXTURE(TNotANumberForm)
+FIXTURE(TEnumAsTextForm)
 #undef FIXTURE
 
 // Constructs a fixture window and reports the reference as it was left.
@@ -114,7 +121,7 @@ void tst_FormLoader::bindsControlsAndEventsByName()
     const std::unique_ptr<TBoundForm> owner = TForm::construct(form);
 
     QCOMPARE(form, owner.get());
-    QCOMPARE(form->objectName(), u"Form"_s);
+    QCOMPARE(form->objectName(), u"BoundForm"_s);
     QCOMPARE(form->windowTitle(), u"TBoundForm"_s);
     QCOMPARE(form->pos(), QPoint(10, 20));
     QCOMPARE(form->size(), QSize(200, 100));
@@ -170,6 +177,37 @@ void tst_FormLoader::loadFailures_data()
     QTest::newRow("tab stop names no control")
         << &construct<TBadTabStopForm> << u"EReadError"_s
         << QStringList{u"TBADTABSTOPFORM.ui"_s, u"Button9"_s};
+
+    // Values the toolkit cannot apply, which QUiLoader alone would skip or misread silently.
+    QTest::newRow("unknown enumeration value")
+        << &construct<TUnknownEnumValueForm> << u"EReadError"_s
+        << QStringList{u"DateEdit1.DateOrder: \"TDateEdit::doDMX\" is not a value of TDateOrder "
+                       "(doNone, doMDY, doDMY, doYMD)"_s};
+    QTest::newRow("unknown set value")
+        << &construct<TUnknownSetValueForm> << u"EReadError"_s
+        << QStringList{u"DateEdit1.CalendarDisplaySettings: \"TDateEdit::dsShowMonthNames\" is "
+                       "not a value of TDisplaySettings"_s,
+                       u"dsShowHeadings, dsShowDayNames,"_s};
+    QTest::newRow("property the control does not have")
+        << &construct<TUnknownPropertyForm> << u"EReadError"_s
+        << QStringList{u"Button1.Colour: a TButton has no property Colour (set to the string "
+                       "\"red\")"_s};
+    QTest::newRow("dynamic property the window does not have")
+        << &construct<TUnknownDynamicPropertyForm> << u"EReadError"_s
+        << QStringList{u"UnknownDynamicPropertyForm.Hint: a TUnknownDynamicPropertyForm has no "
+                       "property Hint (set to the string \"Payments\")"_s};
+    QTest::newRow("value of the wrong type")
+        << &construct<TWrongTypeForm> << u"EReadError"_s
+        << QStringList{u"ComboBox1.ItemHeight: the ItemHeight of a TComboBox is an int, not the "
+                       "string \"tall\""_s};
+    QTest::newRow("number that is not one")
+        << &construct<TNotANumberForm> << u"EReadError"_s
+        << QStringList{u"DateEdit1.ButtonWidth: the number \"23px\" is not a valid int"_s};
+    QTest::newRow("enumeration stored as text")
+        << &construct<TEnumAsTextForm> << u"EReadError"_s
+        << QStringList{
+               u"Edit1.CharCase: the CharCase of a TEdit is an enumeration TEditCharCase, not "
+               "the string \"ecNormal\""_s};
 }
 
 void tst_FormLoader::loadFailures()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Loads the window description embedded in this tool into a TForm1, as the program does when it
-// starts. A control, a class or a handler that does not match ends it with the program's own
-// report and exit status 217, which stops the build.
+// starts. A control, a class, a handler or a stored value that does not match ends it with the
+// program's own report and exit status 217, which stops the build.
 #include "Brisquel_Unit.h"
 #include "TApplication.h"
 

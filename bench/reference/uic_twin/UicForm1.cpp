@@ -22,10 +22,9 @@ void bindEvent(TForm1 &window, Control *control, void (Control::*event)(), const
 
 void setupFromUic(TForm1 &window)
 {
-    Ui::TForm1 ui;
+    // The window's place is in its properties Left and Top, which setupUi() sets.
+    Ui::Form1 ui;
     ui.setupUi(&window);
-    // uic applies only the size of the window's geometry; the loader also moves it there.
-    window.move(255, 80);
 
     // The controls that have a Loaded() step, in the order the description creates them.
     for (TLabel *label : {ui.Label4, ui.Label5, ui.Label6, ui.Label1})
