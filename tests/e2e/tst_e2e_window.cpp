@@ -16,8 +16,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString brisquel = QStringLiteral(BRISQUEL_PATH);
-const QString brisquelWithoutDescription = QStringLiteral(BRISQUEL_WITHOUT_DESCRIPTION_PATH);
+// The programs under test are this build's, unless the environment names others: the Windows
+// build runs this test on its own executables, started through Wine.
+QString setting(const char *name, const QString &fallback)
+{
+    return qEnvironmentVariableIsSet(name) ? qEnvironmentVariable(name) : fallback;
+}
+const QString brisquel = setting("BRISQUEL_E2E_PROGRAM", QStringLiteral(BRISQUEL_PATH));
+const QString brisquelWithoutDescription = setting(
+    "BRISQUEL_E2E_PROGRAM_WITHOUT_DESCRIPTION", QStringLiteral(BRISQUEL_WITHOUT_DESCRIPTION_PATH));
+//! The command that starts them, with its arguments (empty: they are started directly).
+const QStringList launcher = QProcess::splitCommand(setting("BRISQUEL_E2E_LAUNCHER", {}));
 
 constexpr auto startTimeout = 30s; // generous: the machine may be busy with other tests
 constexpr int exitTimeoutMs = 5'000;
@@ -95,7 +104,10 @@ bool tst_E2eWindow::start(const QString &program, const QStringList &arguments)
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeDirectory.path());
     m_process.setProcessEnvironment(environment);
     m_standardError.clear();
-    m_process.start(program, arguments);
+    if (launcher.isEmpty())
+        m_process.start(program, arguments);
+    else
+        m_process.start(launcher.first(), launcher.mid(1) + QStringList{program} + arguments);
     return m_process.waitForStarted();
 }
 

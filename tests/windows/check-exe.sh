@@ -1,0 +1,61 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Checks a Windows executable of the program as Windows sees it: a 64-bit program of the windowed
+# (GUI) subsystem that imports only DLLs Windows itself provides, carrying the icon group MAINICON
+# (the images of packaging/windows/brisquel.ico), the application manifest
+# (packaging/windows/brisquel.manifest, checked by its own test) and the version information.
+# Usage: check-exe.sh EXE OBJDUMP PACKAGING_DIR VERSION WORK_DIR
+# Needs MinGW-w64's objdump and icoutils (wrestool, icotool).
+set -eu
+exe=$1 objdump=$2 packaging=$3 version=$4 work=$5
+
+fail() { echo "FAIL: $*" >&2; status=1; }
+status=0
+rm -rf "$work"
+mkdir -p "$work"
+
+"$objdump" -p "$exe" >"$work/headers"
+grep -q '^architecture: i386:x86-64' "$work/headers" || grep -q 'file format pei-x86-64' "$work/headers" \
+    || fail "not a 64-bit Windows executable"
+grep -Eq '^Subsystem[[:space:]]+00000002[[:space:]]+\(Windows GUI\)' "$work/headers" \
+    || fail "not of the windowed subsystem: $(grep '^Subsystem' "$work/headers")"
+
+# Windows' own DLLs; anything else (MinGW's run-time, libstdc++, Qt) would have to ship beside it.
+sed -n 's/^[[:space:]]*DLL Name: //p' "$work/headers" >"$work/dlls"
+[ -s "$work/dlls" ] || fail "imports no DLL at all"
+while read -r dll; do
+    case $(echo "$dll" | tr '[:upper:]' '[:lower:]') in
+    advapi32.dll | comdlg32.dll | d2d1.dll | d3d11.dll | d3d9.dll | dwmapi.dll | dwrite.dll | \
+        dxgi.dll | gdi32.dll | imm32.dll | kernel32.dll | msvcrt.dll | netapi32.dll | ole32.dll | \
+        oleaut32.dll | setupapi.dll | shell32.dll | shlwapi.dll | user32.dll | userenv.dll | \
+        uxtheme.dll | version.dll | winmm.dll | ws2_32.dll | wtsapi32.dll | authz.dll | \
+        api-ms-win-*) ;;
+    *) fail "imports $dll, which Windows does not provide" ;;
+    esac
+done <"$work/dlls"
+
+# Resources: type 14 is an icon group, 24 a manifest, 16 version information.
+wrestool -l "$exe" >"$work/resources"
+grep -q -- '--type=14 --name=MAINICON ' "$work/resources" || fail "no icon group MAINICON"
+grep -q -- '--type=24 --name=1 ' "$work/resources" || fail "no manifest resource 1"
+grep -q -- '--type=16 --name=1 ' "$work/resources" || fail "no version information"
+
+wrestool -x --type=14 --name=MAINICON -o "$work/MAINICON.ico" "$exe"
+icotool -l "$work/MAINICON.ico" >"$work/MAINICON.list"
+icotool -l "$packaging/windows/brisquel.ico" >"$work/brisquel.ico.list"
+cmp -s "$work/MAINICON.list" "$work/brisquel.ico.list" \
+    || fail "MAINICON is not brisquel.ico: $(cat "$work/MAINICON.list")"
+
+wrestool -x --type=24 --name=1 -o "$work/manifest" "$exe"
+cmp -s "$work/manifest" "$packaging/windows/brisquel.manifest" || fail "the manifest is not brisquel.manifest"
+
+wrestool -x --type=16 --name=1 -o "$work/version" "$exe"
+# The version texts are UTF-16: drop the zero bytes to read them.
+tr -d '\000' <"$work/version" | grep -q "ProductVersion$version" \
+    || fail "the version information does not say $version"
+
+if [ $status -eq 0 ]; then
+    echo "$exe: 64-bit, Windows GUI, imports $(tr '\n' ' ' <"$work/dlls")"
+    grep -E -- '--type=(14|24|16) ' "$work/resources"
+fi
+exit $status
