@@ -9,15 +9,15 @@
 # toolchain file, the Qt Tools source and the host Qt's version) stays the same; a changed recipe
 # builds it again. Qt records absolute paths in its install, so the place is fixed per user.
 #
-# Prints the Qt's prefix on its last line. Environment:
-#   BRISQUEL_CACHE_DIR     where the cache lives (default: ~/.cache/brisquel)
+# Prints the Qt's prefix on its last line: ~/.cache/brisquel/qt-win64, where the `windows` CMake
+# preset looks for it. Environment:
 #   BRISQUEL_WINDOWS_DIR   the folder with the Qt Tools source and the toolchain file
 #                          (default: the shared windows folder beside the checkout)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
 
-cache=${BRISQUEL_CACHE_DIR:-$HOME/.cache/brisquel}
+cache=$HOME/.cache/brisquel
 windows_dir=${BRISQUEL_WINDOWS_DIR:-$top/../shared/windows}
 qttools_tarball=$windows_dir/qttools-everywhere-src-6.4.2.tar.xz
 toolchain_source=$windows_dir/mingw64-posix.cmake

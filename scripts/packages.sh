@@ -28,3 +28,11 @@ test_packages=(
     # into it in the round-trip test.
     designer-qt6 xdotool
 )
+
+# To cross-build the Windows program and run its tests under Wine, on top of the test packages:
+# MinGW-w64 (posix threads), Wine, and what building Qt for Windows from Debian's source takes.
+windows_packages=(
+    "${test_packages[@]}"
+    g++-mingw-w64-x86-64-posix mingw-w64-tools wine64
+    dpkg-dev patch xz-utils perl
+)

@@ -18,18 +18,22 @@ export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
 
 mkdir -p "$(dirname "$prefix")"
-(
-    flock 9
-    if [ ! -f "$prefix/system.reg" ]; then
-        echo "wine-run: making the Wine prefix $prefix" >&2
-        "$wine" wineboot --init >/dev/null 2>&1
-        # A crash prints Wine's back-trace and ends the program; no debugger dialog waits.
-        "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-            >/dev/null 2>&1
-        "$wineserver" -w
-    fi
-) 9>"$prefix.lock"
+# One program at a time in a prefix: the lock is held until the program ends (exec keeps fd 9).
+exec 9>"$prefix.lock"
+flock 9
+if [ ! -f "$prefix/system.reg" ]; then
+    echo "wine-run: making the Wine prefix $prefix" >&2
+    "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
+    # A crash prints Wine's back-trace and ends the program; no debugger dialog waits.
+    "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+        </dev/null >/dev/null 2>&1 9>&-
+    "$wineserver" -w
+fi
 
-# The server stays a few seconds after its last program, so the next one starts quickly.
-"$wineserver" -p 5
+# Wine's background processes outlive a program by some seconds, bound to the X server it had.
+# Each program starts them afresh, on its own display, and away from the caller's output: a
+# build or a test run waits for the pipes they would otherwise hold open.
+"$wineserver" -k >/dev/null 2>&1 && "$wineserver" -w || true
+"$wineserver" -p5 </dev/null >/dev/null 2>&1 9>&-
+"$wine" wineboot </dev/null >/dev/null 2>&1 9>&-
 exec "$wine" "$@"

@@ -16,6 +16,9 @@
 #if __has_include(<unistd.h>)
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -93,7 +96,13 @@ void showErrorBox(const QString &text)
 // them down would crash. The program keeps no data, so there is nothing to save first.
 [[noreturn]] void exitOnError()
 {
-    std::fflush(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+#ifdef Q_OS_WIN
+    // _Exit() still detaches every DLL, which can wait forever for a lock that a thread of Qt's
+    // holds when the process is ended from inside exit(); Windows' own end of a process cannot.
+    TerminateProcess(GetCurrentProcess(), UnhandledErrorExitCode);
+#endif
     std::_Exit(UnhandledErrorExitCode);
 }
 

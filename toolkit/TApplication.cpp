@@ -71,11 +71,11 @@ void TApplication::Initialize(int &argc, char **argv)
         const StartupWatch watch(argc, argv);
         m_widgets = std::make_unique<GuardedApplication>(argc, argv);
     }
+    installQtTranslations();
+    QApplication::setWindowIcon(applicationIcon());
     // Qt cannot take its widgets down once static destruction has begun; a program that returns
     // from main() without Run() has them taken down just before.
     std::atexit(finishAtExit);
-    installQtTranslations();
-    QApplication::setWindowIcon(applicationIcon());
 }
 
 // exit() runs this before static destruction: after main() returns without Run(), and when
@@ -118,6 +118,10 @@ void TApplication::adopt(std::unique_ptr<TForm> form)
         m_mainForm->winId();
     }
     m_forms.push_back(std::move(form));
+    // exit() runs its handlers and the destructors of static data in the reverse order of their
+    // registration, and building a window brings more of Qt's static data into use: registered
+    // again after it, the teardown still runs while that data exists (it runs once).
+    std::atexit(finishAtExit);
 }
 
 void TApplication::Run()

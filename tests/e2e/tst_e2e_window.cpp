@@ -32,7 +32,17 @@ constexpr auto startTimeout = 30s; // generous: the machine may be busy with oth
 constexpr int exitTimeoutMs = 5'000;
 constexpr int exitCodeOfUnhandledError = 217;
 
-const QRect form1Geometry(255, 80, 487, 498);
+// Where the window's client area lies on the X server: at the window's place when nothing draws
+// a frame around it; under Wine, below the title bar Wine draws itself ("x,y,width,height").
+QRect expectedGeometry()
+{
+    const QStringList numbers
+        = setting("BRISQUEL_E2E_FORM1_GEOMETRY", u"255,80,487,498"_s).split(u',');
+    return numbers.size() == 4 ? QRect(
+               numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt())
+                               : QRect();
+}
+const QRect form1Geometry = expectedGeometry();
 
 qsizetype distinctColours(const QImage &image, qsizetype enough)
 {
@@ -213,7 +223,8 @@ void tst_E2eWindow::reportsTheMissingDescriptionInABox()
     QVERIFY2(!m_x->namesSeen().contains(u"Form1"_s), qPrintable(diagnostics()));
 
     QCOMPARE(m_process.readAllStandardOutput(), QByteArray());
-    const QStringList lines = QString::fromLocal8Bit(standardError()).split(u'\n');
+    // Windows ends lines on standard error with CR LF.
+    const QStringList lines = QString::fromLocal8Bit(standardError()).remove(u'\r').split(u'\n');
     QVERIFY2(lines.size() >= 4, qPrintable(lines.join(u'\n'))); // the stack has a frame or more
     QVERIFY2(QRegularExpression(u"^An unhandled exception occurred at \\$[0-9A-F]+:$"_s)
                  .match(lines[0])

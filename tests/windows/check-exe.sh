@@ -27,7 +27,8 @@ while read -r dll; do
     case $(echo "$dll" | tr '[:upper:]' '[:lower:]') in
     advapi32.dll | comdlg32.dll | d2d1.dll | d3d11.dll | d3d9.dll | dwmapi.dll | dwrite.dll | \
         dxgi.dll | gdi32.dll | imm32.dll | kernel32.dll | msvcrt.dll | netapi32.dll | ole32.dll | \
-        oleaut32.dll | setupapi.dll | shell32.dll | shlwapi.dll | user32.dll | userenv.dll | \
+        oleaut32.dll | setupapi.dll | shcore.dll | shell32.dll | shlwapi.dll | user32.dll | \
+        userenv.dll | \
         uxtheme.dll | version.dll | winmm.dll | ws2_32.dll | wtsapi32.dll | authz.dll | \
         api-ms-win-*) ;;
     *) fail "imports $dll, which Windows does not provide" ;;
@@ -36,7 +37,7 @@ done <"$work/dlls"
 
 # Resources: type 14 is an icon group, 24 a manifest, 16 version information.
 wrestool -l "$exe" >"$work/resources"
-grep -q -- '--type=14 --name=MAINICON ' "$work/resources" || fail "no icon group MAINICON"
+grep -q -- "--type=14 --name='MAINICON' " "$work/resources" || fail "no icon group MAINICON"
 grep -q -- '--type=24 --name=1 ' "$work/resources" || fail "no manifest resource 1"
 grep -q -- '--type=16 --name=1 ' "$work/resources" || fail "no version information"
 
@@ -46,10 +47,10 @@ icotool -l "$packaging/windows/brisquel.ico" >"$work/brisquel.ico.list"
 cmp -s "$work/MAINICON.list" "$work/brisquel.ico.list" \
     || fail "MAINICON is not brisquel.ico: $(cat "$work/MAINICON.list")"
 
-wrestool -x --type=24 --name=1 -o "$work/manifest" "$exe"
+wrestool -x --raw --type=24 --name=1 -o "$work/manifest" "$exe"
 cmp -s "$work/manifest" "$packaging/windows/brisquel.manifest" || fail "the manifest is not brisquel.manifest"
 
-wrestool -x --type=16 --name=1 -o "$work/version" "$exe"
+wrestool -x --raw --type=16 --name=1 -o "$work/version" "$exe"
 # The version texts are UTF-16: drop the zero bytes to read them.
 tr -d '\000' <"$work/version" | grep -q "ProductVersion$version" \
     || fail "the version information does not say $version"

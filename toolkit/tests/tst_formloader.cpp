@@ -6,6 +6,7 @@
 #include "TComboBox.h"
 #include "TForm.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -259,6 +260,13 @@ void tst_FormLoader::handlerErrorWhileRunningIsReportedAndTheLoopGoesOn()
     TBoundForm *form = nullptr;
     Application.CreateForm(form);
     TFixtureForm::failInHandlers = true;
+    // On a platform that draws, each error is also shown in a box: closed as a user would.
+    QTimer boxCloser;
+    boxCloser.callOnTimeout([] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    boxCloser.start(50);
     bool loopWentOn = false;
     QTimer::singleShot(0, form, [form, &loopWentOn] {
         QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_X);

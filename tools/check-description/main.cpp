@@ -7,10 +7,15 @@
 
 int main(int argc, char *argv[])
 {
-    // The window is never shown: no display is needed to check it.
+    // The window is never shown: no display is needed to check it. Qt for Windows, built into the
+    // tool, brings the minimal platform for that.
+#ifdef Q_OS_WIN
+    qputenv("QT_QPA_PLATFORM", "minimal");
+#else
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     RequireDerivedFormResource = true;
     Application.Initialize(argc, argv);
-    const std::unique_ptr<TForm1> form = TForm::construct(Form1);
+    Application.CreateForm(Form1);
     return 0;
 }
