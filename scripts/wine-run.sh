@@ -6,7 +6,7 @@
 #   wine-run.sh PREFIX PROGRAM [ARGUMENT...]
 #
 # PREFIX is the Wine prefix (a folder of the build's), made on first use. The program sees the
-# X server that DISPLAY names; without one, it can still run on Qt's offscreen platform.
+# X server that DISPLAY names; without one, it can still run on Qt's minimal platform.
 set -euo pipefail
 prefix=$1
 shift

@@ -99,8 +99,8 @@ void showErrorBox(const QString &text)
     std::fflush(stdout);
     std::fflush(stderr);
 #ifdef Q_OS_WIN
-    // _Exit() still detaches every DLL, which can wait forever for a lock that a thread of Qt's
-    // holds when the process is ended from inside exit(); Windows' own end of a process cannot.
+    // _Exit() still detaches every DLL, which may wait for a lock that another thread holds;
+    // TerminateProcess() ends the process without running any of their code.
     TerminateProcess(GetCurrentProcess(), UnhandledErrorExitCode);
 #endif
     std::_Exit(UnhandledErrorExitCode);
