@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Accessibility.h"
 
-#include <QAccessibleWidget>
+#include "AccessibleCalendar.h"
+#include "AccessibleEdit.h"
+#include "AccessibleWindow.h"
+
+#include <QCalendarWidget>
+#include <QTableView>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -15,13 +20,23 @@ QAccessibleInterface *toolkitAccessibleInterface(const QString &className, QObje
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
-    // A window of the toolkit is what screen readers call a frame; QAccessibleWidget names a
-    // window by its caption and marks it active while it is the active window.
+    // A window of the toolkit is what screen readers call a frame; it is named by its caption
+    // and active while it is the active window.
     if (className == "TForm"_L1)
-        return new QAccessibleWidget(widget, QAccessible::Window);
+        return new AccessibleForm(widget);
     // A panel groups controls inside a window; as a QFrame it would be taken for a window.
     if (className == "TPanel"_L1)
         return new QAccessibleWidget(widget, QAccessible::Pane);
+    if (className == "TEdit"_L1)
+        return new AccessibleEdit(widget);
+    if (className == "TCalendarPopup"_L1)
+        return new AccessiblePopup(widget, u"Calendar"_s);
+    // The day grid of the drop-down calendar (QCalendarWidget's inner table view).
+    if (className == "QTableView"_L1) {
+        auto *calendar = qobject_cast<QCalendarWidget *>(widget->parentWidget());
+        if (calendar && calendar->window()->inherits("TCalendarPopup"))
+            return new AccessibleCalendarDays(static_cast<QTableView *>(widget), calendar);
+    }
     return nullptr;
 }
 

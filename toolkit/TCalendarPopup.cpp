@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "TCalendarPopup.h"
 
+#include "Accessibility.h"
+
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -12,6 +15,7 @@ TCalendarPopup::TCalendarPopup(QWidget *parent)
     : QFrame(parent, Qt::Popup)
     , m_calendar(new QCalendarWidget(this))
 {
+    installToolkitAccessibility();
     setFrameStyle(QFrame::Box | QFrame::Plain);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -40,6 +44,18 @@ void TCalendarPopup::popup(QWidget *field, QDate date)
     move(topLeft);
     show();
     m_calendar->setFocus(Qt::PopupFocusReason);
+    // The grid takes the focus as a whole; once that is told, a screen reader is told the day.
+    QMetaObject::invokeMethod(this, &TCalendarPopup::announceFocusedDay, Qt::QueuedConnection);
+}
+
+void TCalendarPopup::announceFocusedDay()
+{
+    auto *view = m_calendar->findChild<QAbstractItemView *>();
+    if (!isVisible() || !view || !view->hasFocus())
+        return;
+    QAccessibleEvent event(view, QAccessible::Focus);
+    event.setChild(0);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool TCalendarPopup::eventFilter(QObject *watched, QEvent *event)

@@ -31,6 +31,7 @@ protected:
 
 private:
     void choose(QDate date);
+    void announceFocusedDay();
 
     bool m_cancellingTypedDate = false;
 
