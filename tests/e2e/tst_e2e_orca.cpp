@@ -159,12 +159,11 @@ void tst_E2eOrca::cleanup()
 }
 
 // Started as from a desktop where a screen reader runs: on the X server through Qt's xcb
-// platform, with its accessibility bridge on.
+// platform, whose accessibility bridge turns itself on because Orca is running.
 void tst_E2eOrca::startProgram()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(u"QT_QPA_PLATFORM"_s);
-    environment.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
     m_program.setProcessEnvironment(environment);
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_program.start(brisquel, {});
@@ -203,39 +202,23 @@ void tst_E2eOrca::run(const QList<Step> &steps)
 // current line and the line's place in the list, as Orca is set to say it.
 void tst_E2eOrca::speaksEachTabStopBothWays()
 {
-    const Step customers{{},
-                         {u"Form1 frame"_s,
-                          u"CLIENTS"_s,
-                          u"List with 6 items"_s,
-                          u"PHARMACIE DE LA PRAIRIE VERTE"_s,
-                          u"1 of 6"_s}};
-    const QStringList invoices{
-        u"FACTURES"_s, u"List with 3 items"_s, u"FA21457 - 329.45 €"_s, u"1 of 3"_s};
-    const QStringList payments{
-        u"PAIEMENTS"_s, u"List with 2 items"_s, u"Nouveau Paiement"_s, u"1 of 2"_s};
-    const QStringList synchronise{u"SYNCHRONISER push button"_s};
-    const QStringList date{u"Date text"_s};
-    const QStringList amount{u"Montant text"_s, u"Edit1"_s};
-    const QStringList method{u"Moyen de Paiement editable combo box"_s, u"ComboBox1"_s};
-    const QStringList add{u"Ajouter Paiement push button"_s};
-    run({
-        customers,
-        {u"Tab"_s, invoices},
-        {u"Tab"_s, payments},
-        {u"Tab"_s, synchronise},
-        {u"Tab"_s, date},
-        {u"Tab"_s, amount},
-        {u"Tab"_s, method},
-        {u"Tab"_s, add},
-        {u"shift+Tab"_s, method},
-        {u"shift+Tab"_s, amount},
-        {u"shift+Tab"_s, date},
-        {u"shift+Tab"_s, synchronise},
-        {u"shift+Tab"_s, payments},
-        {u"shift+Tab"_s, invoices},
-        {u"shift+Tab"_s,
-         {u"CLIENTS"_s, u"List with 6 items"_s, u"PHARMACIE DE LA PRAIRIE VERTE"_s, u"1 of 6"_s}},
-    });
+    const QList<QStringList> stops{
+        {u"CLIENTS"_s, u"List with 6 items"_s, u"PHARMACIE DE LA PRAIRIE VERTE"_s, u"1 of 6"_s},
+        {u"FACTURES"_s, u"List with 3 items"_s, u"FA21457 - 329.45 €"_s, u"1 of 3"_s},
+        {u"PAIEMENTS"_s, u"List with 2 items"_s, u"Nouveau Paiement"_s, u"1 of 2"_s},
+        {u"SYNCHRONISER push button"_s},
+        {u"Date text"_s},
+        {u"Montant text"_s, u"Edit1"_s},
+        {u"Moyen de Paiement editable combo box"_s, u"ComboBox1"_s},
+        {u"Ajouter Paiement push button"_s},
+    };
+    // The window opens in the first stop; Tab goes to the last, and Shift+Tab back.
+    QList<Step> steps{{{}, QStringList{u"Form1 frame"_s} + stops.first()}};
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        steps.append({u"Tab"_s, stops[i]});
+    for (qsizetype i = stops.size() - 2; i >= 0; --i)
+        steps.append({u"shift+Tab"_s, stops[i]});
+    run(steps);
 }
 
 // Dates as the C locale the tests run in writes them: short in the field, in full in the

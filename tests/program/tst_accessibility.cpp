@@ -30,6 +30,7 @@ private slots:
 private:
     QAccessibleInterface *accessible(QObject *object) const;
     QString focusedDay(QWidget *grid) const;
+    TDateEdit *focusDateField(const QString &text);
 
     std::unique_ptr<TForm1> m_form;
 };
@@ -37,6 +38,17 @@ private:
 QAccessibleInterface *tst_Accessibility::accessible(QObject *object) const
 {
     return QAccessible::queryAccessibleInterface(object);
+}
+
+// The date field holding \a text, with the focus in the active window; null on failure.
+TDateEdit *tst_Accessibility::focusDateField(const QString &text)
+{
+    m_form->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_form.get()))
+        return nullptr;
+    m_form->DateEdit1->setFocus(Qt::TabFocusReason);
+    m_form->DateEdit1->setText(text);
+    return m_form->DateEdit1;
 }
 
 // The day the calendar's grid tells screen readers of as focused.
@@ -203,11 +215,8 @@ void tst_Accessibility::listTellsItsCurrentLineOnEntry()
 // window's tree, and the focus comes back to the field.
 void tst_Accessibility::calendarFromTheKeyboard()
 {
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    TDateEdit *field = m_form->DateEdit1;
-    field->setFocus(Qt::TabFocusReason);
-    field->setText(u"15 Feb 2024"_s);
+    TDateEdit *field = focusDateField(u"15 Feb 2024"_s);
+    QVERIFY(field);
 
     QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
     TCalendarPopup *popup = field->calendarPopup();
@@ -244,11 +253,8 @@ void tst_Accessibility::calendarFromTheKeyboard()
 
 void tst_Accessibility::calendarEscapeChangesNothing()
 {
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    TDateEdit *field = m_form->DateEdit1;
-    field->setFocus(Qt::TabFocusReason);
-    field->setText(u"15 Feb 2024"_s);
+    TDateEdit *field = focusDateField(u"15 Feb 2024"_s);
+    QVERIFY(field);
     QTest::keyClick(field, Qt::Key_F4);
     QTRY_VERIFY(field->calendarPopup() && field->calendarPopup()->isVisible());
     QWidget *grid = field->calendarPopup()->calendar()->findChild<QAbstractItemView *>();
