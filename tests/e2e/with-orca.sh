@@ -25,12 +25,28 @@ fi
 
 dir=$(mktemp -d)
 pids=()
+# Ends a process started here: asked first, then forced when it does not end within 5 seconds
+# (Orca sometimes hangs in its own shutdown).
+running() {
+    local state
+    state=$(ps -o stat= -p "$1") || return 1
+    [[ $state != Z* ]] # an ended child stays a zombie until waited for
+}
+stop() {
+    local i
+    kill "$1" 2>/dev/null || return 0
+    for ((i = 0; i < 50; i++)); do
+        running "$1" || break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
 cleanup() {
     # In the reverse order of their start: Orca first, the session bus last.
     local i
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null
-        wait "${pids[i]}" 2>/dev/null
+        stop "${pids[i]}"
     done
     rm -rf "$dir"
 }
