@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TCalendarPopup::TCalendarPopup(QWidget *parent)
     : QFrame(parent, Qt::Popup)
     , m_calendar(new QCalendarWidget(this))
@@ -25,6 +27,22 @@ TCalendarPopup::TCalendarPopup(QWidget *parent)
     connect(m_calendar, &QCalendarWidget::activated, this, &TCalendarPopup::choose);
     if (auto *view = m_calendar->findChild<QAbstractItemView *>())
         view->installEventFilter(this);
+    nameNavigationBar();
+}
+
+// QCalendarWidget's month arrows are pictures without a name; a screen reader that explores the
+// pop-up would find two unnamed buttons.
+void TCalendarPopup::nameNavigationBar()
+{
+    const std::pair<const char *, QString> names[] = {
+        {"qt_calendar_prevmonth", u"Previous month"_s},
+        {"qt_calendar_nextmonth", u"Next month"_s},
+        {"qt_calendar_yearedit", u"Year"_s},
+    };
+    for (const auto &[objectName, name] : names) {
+        if (auto *part = m_calendar->findChild<QWidget *>(QLatin1StringView(objectName)))
+            part->setAccessibleName(name);
+    }
 }
 
 void TCalendarPopup::popup(QWidget *field, QDate date)

@@ -32,6 +32,7 @@ protected:
 private:
     void choose(QDate date);
     void announceFocusedDay();
+    void nameNavigationBar();
 
     bool m_cancellingTypedDate = false;
 

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QTest>
 #include <QToolButton>
 
@@ -30,24 +31,39 @@ private slots:
 private:
     QAccessibleInterface *accessible(QObject *object) const;
     QString focusedDay(QWidget *grid) const;
-    TDateEdit *focusDateField(const QString &text);
+    TDateEdit *focusDateField(QDate date);
 
     std::unique_ptr<TForm1> m_form;
 };
+
+namespace {
+
+// A day and a month as the calendar names them, in the locale the test runs in.
+QString inFull(QDate date)
+{
+    return QLocale::system().toString(date, QLocale::LongFormat);
+}
+
+QString monthShown(QDate date)
+{
+    return QLocale::system().toString(date, u"MMMM yyyy"_s);
+}
+
+} // namespace
 
 QAccessibleInterface *tst_Accessibility::accessible(QObject *object) const
 {
     return QAccessible::queryAccessibleInterface(object);
 }
 
-// The date field holding \a text, with the focus in the active window; null on failure.
-TDateEdit *tst_Accessibility::focusDateField(const QString &text)
+// The date field holding \a date, with the focus in the active window; null on failure.
+TDateEdit *tst_Accessibility::focusDateField(QDate date)
 {
     m_form->activateWindow();
     if (!QTest::qWaitForWindowActive(m_form.get()))
         return nullptr;
     m_form->DateEdit1->setFocus(Qt::TabFocusReason);
-    m_form->DateEdit1->setText(text);
+    m_form->DateEdit1->setDate(date);
     return m_form->DateEdit1;
 }
 
@@ -215,7 +231,7 @@ void tst_Accessibility::listTellsItsCurrentLineOnEntry()
 // window's tree, and the focus comes back to the field.
 void tst_Accessibility::calendarFromTheKeyboard()
 {
-    TDateEdit *field = focusDateField(u"15 Feb 2024"_s);
+    TDateEdit *field = focusDateField(QDate(2024, 2, 15));
     QVERIFY(field);
 
     QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
@@ -230,30 +246,30 @@ void tst_Accessibility::calendarFromTheKeyboard()
 
     QWidget *grid = popup->calendar()->findChild<QAbstractItemView *>();
     QAccessibleInterface *days = accessible(grid);
-    QCOMPARE(days->text(QAccessible::Name), u"February 2024"_s);
+    QCOMPARE(days->text(QAccessible::Name), monthShown(QDate(2024, 2, 1)));
     QTRY_VERIFY(grid->hasFocus());
-    QCOMPARE(focusedDay(grid), u"Thursday, 15 February 2024"_s);
+    QCOMPARE(focusedDay(grid), inFull(QDate(2024, 2, 15)));
     QAccessibleInterface *day = days->focusChild();
     QCOMPARE(day->parent(), days);
     QCOMPARE(day->role(), QAccessible::Cell);
     QVERIFY(day->state().focused);
 
     QTest::keyClick(grid, Qt::Key_Right);
-    QCOMPARE(focusedDay(grid), u"Friday, 16 February 2024"_s);
+    QCOMPARE(focusedDay(grid), inFull(QDate(2024, 2, 16)));
     QTest::keyClick(grid, Qt::Key_PageDown);
-    QCOMPARE(focusedDay(grid), u"Saturday, 16 March 2024"_s);
-    QCOMPARE(days->text(QAccessible::Name), u"March 2024"_s);
+    QCOMPARE(focusedDay(grid), inFull(QDate(2024, 3, 16)));
+    QCOMPARE(days->text(QAccessible::Name), monthShown(QDate(2024, 3, 1)));
 
     QTest::keyClick(grid, Qt::Key_Return);
     QVERIFY(!popup->isVisible());
-    QCOMPARE(field->text(), u"16 Mar 2024"_s);
+    QCOMPARE(field->Date(), QDate(2024, 3, 16));
     QTRY_VERIFY(field->hasFocus());
     QCOMPARE(window->indexOfChild(popupInterface), -1);
 }
 
 void tst_Accessibility::calendarEscapeChangesNothing()
 {
-    TDateEdit *field = focusDateField(u"15 Feb 2024"_s);
+    TDateEdit *field = focusDateField(QDate(2024, 2, 15));
     QVERIFY(field);
     QTest::keyClick(field, Qt::Key_F4);
     QTRY_VERIFY(field->calendarPopup() && field->calendarPopup()->isVisible());
@@ -261,7 +277,7 @@ void tst_Accessibility::calendarEscapeChangesNothing()
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Escape);
     QVERIFY(!field->calendarPopup()->isVisible());
-    QCOMPARE(field->text(), u"15 Feb 2024"_s);
+    QCOMPARE(field->Date(), QDate(2024, 2, 15));
     QTRY_VERIFY(field->hasFocus());
 }
 
