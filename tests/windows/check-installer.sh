@@ -72,6 +72,7 @@ WINEPREFIX=$prefix "$wineserver" -k || true
 
 echo "== the installed program, closed as a window manager closes it"
 BRISQUEL_E2E_LAUNCHER="$wine_run $prefix" BRISQUEL_E2E_PROGRAM="$install_dir/brisquel.exe" \
+    BRISQUEL_E2E_PROGRAM_WITHOUT_DESCRIPTION="$build/brisquel_without_description.exe" \
     BRISQUEL_E2E_FORM1_GEOMETRY=$form1_geometry QT_QPA_PLATFORM=offscreen \
     "$e2e_driver" 'showsForm1AndClosesLikeFromAWindowManager:no arguments' ||
     fail "the installed program does not open Form1 and close with 0"
