@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "TFormLoader.h"
 
+#include "ControlClasses.h"
 #include "Exception.h"
-#include "TButton.h"
-#include "TComboBox.h"
-#include "TDateEdit.h"
-#include "TEdit.h"
 #include "TEventBinding.h"
 #include "TForm.h"
-#include "TLabel.h"
-#include "TListBox.h"
-#include "TPanel.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -26,20 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The control classes a description may use.
-const QMetaObject *const controlClasses[] = {
-    &TButton::staticMetaObject,
-    &TComboBox::staticMetaObject,
-    &TDateEdit::staticMetaObject,
-    &TEdit::staticMetaObject,
-    &TLabel::staticMetaObject,
-    &TListBox::staticMetaObject,
-    &TPanel::staticMetaObject,
-};
-
 const QMetaObject *controlClass(const QString &name)
 {
-    for (const QMetaObject *metaObject : controlClasses) {
+    for (const QMetaObject *metaObject : ControlClasses) {
         if (QLatin1StringView(metaObject->className()) == name)
             return metaObject;
     }
@@ -126,6 +110,43 @@ struct StoredProperty
     QString value;        // its text, for the values that are text
 };
 
+// The C++ type a value stored as plain text in the element \a type must read as, when the text
+// can be wrong: "int" for a number. Empty for string, cstring, enum and set, which any text is.
+const char *textValueType(const QString &type)
+{
+    static const QHash<QString, const char *> types = {{u"number"_s, "int"},
+                                                       {u"uInt"_s, "uint"},
+                                                       {u"longLong"_s, "qlonglong"},
+                                                       {u"uLongLong"_s, "qulonglong"},
+                                                       {u"double"_s, "double"},
+                                                       {u"float"_s, "float"},
+                                                       {u"bool"_s, "bool"}};
+    return types.value(type, nullptr);
+}
+
+// Whether \a text reads as a value of the element \a type, as QUiLoader reads it; where it does
+// not, QUiLoader reads 0 or false without a word.
+bool readsAs(const QString &type, const QString &text)
+{
+    bool valid = true;
+    const QString trimmed = text.trimmed();
+    if (type == "number"_L1)
+        trimmed.toInt(&valid);
+    else if (type == "uInt"_L1)
+        trimmed.toUInt(&valid);
+    else if (type == "longLong"_L1)
+        trimmed.toLongLong(&valid);
+    else if (type == "uLongLong"_L1)
+        trimmed.toULongLong(&valid);
+    else if (type == "double"_L1)
+        trimmed.toDouble(&valid);
+    else if (type == "float"_L1)
+        trimmed.toFloat(&valid);
+    else if (type == "bool"_L1)
+        valid = text == "true"_L1 || text == "false"_L1;
+    return valid;
+}
+
 // Why the toolkit cannot apply a stored property, or nothing when it can. QUiLoader would skip
 // or misread each of these without a word.
 QString propertyProblem(const StoredProperty &stored)
@@ -148,6 +169,10 @@ QString propertyProblem(const StoredProperty &stored)
             where, className, stored.name, shown);
     }
     const QMetaProperty property = stored.controlClass->property(index);
+    if (const char *valueType = textValueType(stored.type);
+        valueType && !readsAs(stored.type, stored.value)) {
+        return u"%1: %2 is not a valid %3"_s.arg(where, shown, QLatin1StringView(valueType));
+    }
     if (property.isEnumType()) {
         const QMetaEnum enumerator = property.enumerator();
         const auto wanted = enumerator.isFlag() ? "set"_L1 : "enum"_L1;
@@ -179,13 +204,6 @@ QString propertyProblem(const StoredProperty &stored)
         return u"%1: the %2 of a %3 is %4, not %5"_s.arg(
             where, stored.name, className, withArticle(property.typeName()), shown);
     }
-    bool valid = true;
-    if (wanted == "number"_L1)
-        stored.value.trimmed().toInt(&valid);
-    else if (wanted == "bool"_L1)
-        valid = stored.value == "true"_L1 || stored.value == "false"_L1;
-    if (!valid)
-        return u"%1: %2 is not a valid %3"_s.arg(where, shown, property.typeName());
     return {};
 }
 

@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: MIT
+#include "StallWatch.h"
+
+#include "ErrorReport.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#if __has_include(<execinfo.h>) && __has_include(<time.h>) && defined(Q_OS_LINUX)
+#define BRISQUEL_HAVE_STALL_WATCH 1
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <execinfo.h>
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace StallWatch {
+
+#ifdef BRISQUEL_HAVE_STALL_WATCH
+
+namespace {
+
+// A second of the main thread's life is a stalled one when it used less processor time than this
+// and did not wait for events in the loop; a start-up stalled for this many seconds in a row has
+// stopped for good. A start-up that works, even under valgrind or on a busy machine, uses far more.
+constexpr time_t tickSeconds = 1;
+constexpr long long busyNanoseconds = 1'000'000;
+constexpr int stalledTicksToEnd = 5;
+
+// The report for each step is written beforehand, in two buffers so that the signal never reads
+// one half rewritten: the handler may only write and end, not allocate or format.
+struct PreparedReport
+{
+    char text[2048];
+    size_t size = 0;
+};
+PreparedReport reports[2];
+volatile std::sig_atomic_t currentReport = 0;
+
+volatile std::sig_atomic_t waitingForEvents = 0;
+volatile std::sig_atomic_t stalledTicks = 0;
+long long lastBusy = 0; // the main thread's processor time at the last tick, in nanoseconds
+
+volatile std::sig_atomic_t armed = 0;
+timer_t timer{};
+
+long long threadProcessorTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
+void writeAll(const char *text, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(STDERR_FILENO, text, size);
+        if (written <= 0)
+            return;
+        text += written;
+        size -= size_t(written);
+    }
+}
+
+// "$" and the address in sixteen upper-case hexadecimal digits, as ErrorReport writes them.
+void writeAddress(const void *address)
+{
+    char text[1 + 2 * sizeof(void *)];
+    text[0] = '$';
+    auto value = reinterpret_cast<quintptr>(address);
+    for (size_t i = sizeof(text) - 1; i > 0; --i) {
+        text[i] = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    }
+    writeAll(text, sizeof(text));
+}
+
+// Runs on the main thread, in the signal: only what is safe there.
+void onTick(int)
+{
+    if (!armed)
+        return; // a tick that was already on its way when watching stopped
+    const int savedErrno = errno;
+    const long long busy = threadProcessorTime();
+    if (waitingForEvents || busy - lastBusy >= busyNanoseconds)
+        stalledTicks = 0;
+    else
+        stalledTicks = stalledTicks + 1;
+    lastBusy = busy;
+    if (stalledTicks >= stalledTicksToEnd) {
+        // Where the main thread waits: the frames under this handler and the signal's own.
+        void *frames[64];
+        const int depth = backtrace(frames, 64);
+        const int first = depth > 2 ? 2 : depth;
+        writeAll("An unhandled exception occurred at ", 35);
+        writeAddress(first < depth ? frames[first] : nullptr);
+        writeAll(":\n", 2);
+        const PreparedReport &report = reports[currentReport];
+        writeAll(report.text, report.size);
+        for (int i = first; i < depth; ++i) {
+            writeAll("  ", 2);
+            writeAddress(frames[i]);
+            writeAll("\n", 1);
+        }
+        _exit(ErrorReport::UnhandledErrorExitCode);
+    }
+    errno = savedErrno;
+}
+
+void prepare(const QString &step)
+{
+    const QByteArray text
+        = u"EStartupError : Start-up could not finish: the program stopped while %1, and has "
+          "waited %2 seconds without getting on. A thread it needs could not be started (for "
+          "example for lack of memory), or something it waits for does not answer.\n"_s.arg(step)
+              .arg(stalledTicksToEnd)
+              .toLocal8Bit();
+    const int next = 1 - currentReport;
+    PreparedReport &report = reports[next];
+    report.size = std::min(size_t(text.size()), sizeof(report.text));
+    std::memcpy(report.text, text.constData(), report.size);
+    currentReport = next;
+}
+
+// Waiting for events in the loop is no stall: the window may wait to be uncovered.
+class LoopWatch : public QObject
+{
+public:
+    explicit LoopWatch(QWidget &window)
+        : QObject(&window)
+    {
+        if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [] {
+                waitingForEvents = 1;
+            });
+            connect(
+                dispatcher, &QAbstractEventDispatcher::awake, this, [] { waitingForEvents = 0; });
+        }
+        window.installEventFilter(this);
+    }
+    ~LoopWatch() override { waitingForEvents = 0; }
+
+protected:
+    // The window's own paint comes first; its controls and the copy to the screen follow
+    // before the loop takes the next event, the call queued here.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    disarm();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_painted = false;
+};
+
+QPointer<LoopWatch> loopWatch;
+
+} // namespace
+
+void arm(const QString &step)
+{
+    if (armed)
+        return;
+    prepare(step);
+    // backtrace() loads its unwinder on first use, which allocates: never first in the signal.
+    void *frame = nullptr;
+    backtrace(&frame, 1);
+
+    struct sigaction action
+    {
+    };
+    action.sa_handler = onTick;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGALRM, &action, nullptr) != 0)
+        return;
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
+
+    // The signal goes to the main thread itself, whose processor time is read in the handler.
+    sigevent notification{};
+    notification.sigev_notify = SIGEV_THREAD_ID;
+    notification.sigev_signo = SIGALRM;
+    notification._sigev_un._tid = gettid();
+    if (timer_create(CLOCK_MONOTONIC, &notification, &timer) != 0)
+        return;
+    stalledTicks = 0;
+    lastBusy = threadProcessorTime();
+    itimerspec period{};
+    period.it_interval.tv_sec = tickSeconds;
+    period.it_value = period.it_interval;
+    timer_settime(timer, 0, &period, nullptr);
+    armed = 1;
+}
+
+void setStep(const QString &step)
+{
+    if (armed)
+        prepare(step);
+}
+
+void disarmAfterFirstPaint(QWidget &window)
+{
+    if (armed && !loopWatch)
+        loopWatch = new LoopWatch(window);
+}
+
+void disarm()
+{
+    if (!armed)
+        return;
+    armed = 0;
+    // The handler stays: a tick already sent may still arrive, and must not end the process.
+    timer_delete(timer);
+    if (loopWatch)
+        loopWatch->deleteLater();
+}
+
+#else
+
+void arm(const QString &) {}
+
+void setStep(const QString &) {}
+
+void disarmAfterFirstPaint(QWidget &) {}
+
+void disarm() {}
+
+#endif
+
+} // namespace StallWatch
