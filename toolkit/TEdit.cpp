@@ -6,16 +6,20 @@
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
-    setMaxLength(0);
+    setLengthLimit(0);
     connect(this, &QLineEdit::textChanged, this, &TEdit::Change);
     connect(this, &QLineEdit::textEdited, this, &TEdit::applyCharCase);
 }
 
-void TEdit::setMaxLength(int length)
+// QLineEdit's own default stops at 32767 characters; no limit means none.
+int TEdit::lengthLimit() const
 {
-    m_maxLength = qMax(0, length);
-    // QLineEdit's own default stops at 32767 characters; no limit means none.
-    QLineEdit::setMaxLength(m_maxLength > 0 ? m_maxLength : std::numeric_limits<int>::max());
+    return maxLength() == std::numeric_limits<int>::max() ? 0 : maxLength();
+}
+
+void TEdit::setLengthLimit(int length)
+{
+    setMaxLength(length > 0 ? length : std::numeric_limits<int>::max());
 }
 
 void TEdit::setCharCase(TEditCharCase charCase)
