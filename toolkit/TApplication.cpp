@@ -7,8 +7,8 @@
 #include "ErrorReport.h"
 #include "Exception.h"
 #include "QtTranslations.h"
-#include "StallWatch.h"
 #include "StartupWatch.h"
+#include "StartupWatchdog.h"
 
 #include <QApplication>
 
@@ -40,11 +40,14 @@ QtMessageHandler defaultHandler = nullptr;
 
 void reportFatalMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    // Start-up lasts until the main window has been painted for the first time.
+    const bool started = Application.Running() && !StartupWatchdog::watching();
+    const QString className = started ? u"EFatalError"_s : u"EStartupError"_s;
+    ErrorReport::endOnThreadCreationFailure(className, text);
     if (type != QtFatalMsg) {
         defaultHandler(type, context, text);
         return;
     }
-    const QString className = Application.Running() ? u"EFatalError"_s : u"EStartupError"_s;
     ErrorReport::reportAndExit(ErrorReport::format(
         className, u"Qt stopped the program: "_s + text.trimmed(), CallStack::capture()));
 }
@@ -85,7 +88,7 @@ void TApplication::Initialize()
     if (QCoreApplication::instance())
         return;
     Q_ASSERT_X(m_argc, "TApplication::Initialize", "the program's entry is run by the toolkit");
-    StallWatch::arm(u"starting the widgets (Qt's platform plugin and the display)"_s);
+    StartupWatchdog::arm(u"starting the widgets (Qt's platform plugin and the display)"_s);
     {
         const StartupWatch watch(*m_argc, m_argv);
         m_widgets = std::make_unique<GuardedApplication>(*m_argc, m_argv);
@@ -126,7 +129,7 @@ void TApplication::endInsideExit()
 
 void TApplication::finish()
 {
-    StallWatch::disarm();
+    StartupWatchdog::disarm();
     m_running = false;
     m_mainForm = nullptr;
     m_forms.clear();
@@ -135,7 +138,7 @@ void TApplication::finish()
 
 void TApplication::beginForm(const QMetaObject &formClass)
 {
-    StallWatch::setStep(u"building the window %1 from its description"_s.arg(
+    StartupWatchdog::setStep(u"building the window %1 from its description"_s.arg(
         QLatin1StringView(formClass.className())));
 }
 
@@ -146,7 +149,7 @@ void TApplication::adopt(std::unique_ptr<TForm> form)
         m_mainForm->winId();
     }
     m_forms.push_back(std::move(form));
-    StallWatch::setStep(u"running the program's start-up code"_s);
+    StartupWatchdog::setStep(u"running the program's start-up code"_s);
 }
 
 void TApplication::Run()
@@ -154,9 +157,9 @@ void TApplication::Run()
     if (!m_mainForm)
         return;
     QObject::connect(m_mainForm, &TForm::Closed, qApp, &QCoreApplication::quit);
-    StallWatch::setStep(u"showing the window %1 and painting it for the first time"_s.arg(
+    StartupWatchdog::setStep(u"showing the window %1 and painting it for the first time"_s.arg(
         QLatin1StringView(m_mainForm->metaObject()->className())));
-    StallWatch::disarmAfterFirstPaint(*m_mainForm);
+    StartupWatchdog::disarmAfterFirstPaint(*m_mainForm);
     m_mainForm->show();
     m_running = true;
     QApplication::exec();

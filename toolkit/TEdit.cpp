@@ -6,20 +6,20 @@
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
-    setLengthLimit(0);
+    setMaxLength(0);
     connect(this, &QLineEdit::textChanged, this, &TEdit::Change);
     connect(this, &QLineEdit::textEdited, this, &TEdit::applyCharCase);
 }
 
 // QLineEdit's own default stops at 32767 characters; no limit means none.
-int TEdit::lengthLimit() const
+int TEdit::MaxLength() const
 {
     return maxLength() == std::numeric_limits<int>::max() ? 0 : maxLength();
 }
 
-void TEdit::setLengthLimit(int length)
+void TEdit::setMaxLength(int length)
 {
-    setMaxLength(length > 0 ? length : std::numeric_limits<int>::max());
+    QLineEdit::setMaxLength(length > 0 ? length : std::numeric_limits<int>::max());
 }
 
 void TEdit::setCharCase(TEditCharCase charCase)

@@ -13,7 +13,7 @@ class TEdit : public QLineEdit
     Q_CLASSINFO("NewCaptionIsName", "true")
     //! Longest text the user may enter; 0 sets no limit. It is QLineEdit's own maximum length,
     //! read and written with 0 for none.
-    Q_PROPERTY(int MaxLength READ lengthLimit WRITE setLengthLimit)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE setMaxLength)
     //! QLineEdit's maxLength, the same limit as MaxLength: Qt Designer offers only the latter.
     Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength DESIGNABLE false)
     //! Whether typed letters keep their case or are turned to upper or lower case.
@@ -25,8 +25,11 @@ public:
 
     Q_INVOKABLE explicit TEdit(QWidget *parent = nullptr);
 
-    int lengthLimit() const;
-    void setLengthLimit(int length);
+    int MaxLength() const;
+    //! Named so because Qt Designer and uic write a property Name through setName(): another
+    //! name makes Designer save MaxLength as a dynamic property. It sets QLineEdit's one limit,
+    //! with 0 for none where QLineEdit's own would admit no text.
+    void setMaxLength(int length);
     TEditCharCase CharCase() const { return m_charCase; }
     void setCharCase(TEditCharCase charCase);
 

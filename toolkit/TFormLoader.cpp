@@ -2,6 +2,7 @@
 #include "TFormLoader.h"
 
 #include "ControlClasses.h"
+#include "ErrorReport.h"
 #include "Exception.h"
 #include "TEventBinding.h"
 #include "TForm.h"
@@ -303,6 +304,8 @@ QtMessageHandler previousHandler = nullptr;
 
 void collectLoadProblems(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    // Not the description's fault, and the load would never finish.
+    ErrorReport::endOnThreadCreationFailure(u"EStartupError"_s, message);
     if (loadProblems && type != QtDebugMsg && type != QtInfoMsg)
         loadProblems->append(message);
     else if (previousHandler)

@@ -127,7 +127,7 @@ void tst_Controls::editHasOneMaximumLength()
 
     TEdit field;
     QCOMPARE(field.property("MaxLength"), QVariant(0));
-    field.setMaxLength(5);
+    static_cast<QLineEdit &>(field).setMaxLength(5);
     QCOMPARE(field.property("MaxLength"), QVariant(5));
     QVERIFY(field.setProperty("MaxLength", 0));
     field.insert(QString(40'000, u'7'));

@@ -25,9 +25,6 @@ void setupFromUic(TForm1 &window)
     // The window's place is in its properties Left and Top, which setupUi() sets.
     Ui::Form1 ui;
     ui.setupUi(&window);
-    // uic writes the property MaxLength with setMaxLength(), QLineEdit's own, where 0 admits no
-    // text at all; the loader writes it through the property, where 0 sets no limit.
-    ui.DateEdit1->setLengthLimit(ui.DateEdit1->maxLength());
 
     // The controls that have a Loaded() step, in the order the description creates them.
     for (TLabel *label : {ui.Label4, ui.Label5, ui.Label6, ui.Label1})

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "StallWatch.h"
+#include "StartupWatchdog.h"
 
 #include "ErrorReport.h"
 
@@ -12,16 +12,19 @@
 
 #if __has_include(<execinfo.h>) && __has_include(<time.h>) && defined(Q_OS_LINUX)
 #define BRISQUEL_HAVE_STALL_WATCH 1
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <execinfo.h>
+#include <iterator>
 #include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
 
-namespace StallWatch {
+namespace StartupWatchdog {
 
 #ifdef BRISQUEL_HAVE_STALL_WATCH
 
@@ -34,15 +37,20 @@ constexpr time_t tickSeconds = 1;
 constexpr long long busyNanoseconds = 1'000'000;
 constexpr int stalledTicksToEnd = 5;
 
-// The report for each step is written beforehand, in two buffers so that the signal never reads
-// one half rewritten: the handler may only write and end, not allocate or format.
-struct PreparedReport
+// The step start-up is in, written beforehand, in two buffers so that a signal never reads one
+// half rewritten: the handlers may only write and end, not allocate or format.
+struct PreparedStep
 {
-    char text[2048];
+    char text[512];
     size_t size = 0;
 };
-PreparedReport reports[2];
-volatile std::sig_atomic_t currentReport = 0;
+PreparedStep steps[2];
+volatile std::sig_atomic_t currentStep = 0;
+
+// The faults start-up ends on with a report, and what was there before.
+constexpr int faults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+struct sigaction previousFaultActions[std::size(faults)]{};
+bool faultsHandled[std::size(faults)]{};
 
 volatile std::sig_atomic_t waitingForEvents = 0;
 volatile std::sig_atomic_t stalledTicks = 0;
@@ -50,6 +58,7 @@ long long lastBusy = 0; // the main thread's processor time at the last tick, in
 
 volatile std::sig_atomic_t armed = 0;
 timer_t timer{};
+bool timerMade = false;
 
 long long threadProcessorTime()
 {
@@ -69,6 +78,11 @@ void writeAll(const char *text, size_t size)
     }
 }
 
+void writeText(const char *text)
+{
+    writeAll(text, std::strlen(text));
+}
+
 // "$" and the address in sixteen upper-case hexadecimal digits, as ErrorReport writes them.
 void writeAddress(const void *address)
 {
@@ -80,6 +94,29 @@ void writeAddress(const void *address)
         value >>= 4;
     }
     writeAll(text, sizeof(text));
+}
+
+// The report, as ErrorReport writes one, on what start-up did: its class and message are
+// \a before, the step, and \a after; the stack is the frames under the signal handler's own.
+[[noreturn]] void reportAndExit(const char *before, const char *after)
+{
+    void *frames[64];
+    const int depth = backtrace(frames, 64);
+    const int first = depth > 2 ? 2 : depth;
+    writeText("An unhandled exception occurred at ");
+    writeAddress(first < depth ? frames[first] : nullptr);
+    writeText(":\nEStartupError : ");
+    writeText(before);
+    const PreparedStep &step = steps[currentStep];
+    writeAll(step.text, step.size);
+    writeText(after);
+    writeText("\n");
+    for (int i = first; i < depth; ++i) {
+        writeText("  ");
+        writeAddress(frames[i]);
+        writeText("\n");
+    }
+    _exit(ErrorReport::UnhandledErrorExitCode);
 }
 
 // Runs on the main thread, in the signal: only what is safe there.
@@ -95,38 +132,66 @@ void onTick(int)
         stalledTicks = stalledTicks + 1;
     lastBusy = busy;
     if (stalledTicks >= stalledTicksToEnd) {
-        // Where the main thread waits: the frames under this handler and the signal's own.
-        void *frames[64];
-        const int depth = backtrace(frames, 64);
-        const int first = depth > 2 ? 2 : depth;
-        writeAll("An unhandled exception occurred at ", 35);
-        writeAddress(first < depth ? frames[first] : nullptr);
-        writeAll(":\n", 2);
-        const PreparedReport &report = reports[currentReport];
-        writeAll(report.text, report.size);
-        for (int i = first; i < depth; ++i) {
-            writeAll("  ", 2);
-            writeAddress(frames[i]);
-            writeAll("\n", 1);
-        }
-        _exit(ErrorReport::UnhandledErrorExitCode);
+        reportAndExit("Start-up could not finish: the program stopped while ",
+                      ", and has waited several seconds without getting on. A thread it needs "
+                      "could not be started (for example for lack of memory), or something it "
+                      "waits for does not answer.");
     }
     errno = savedErrno;
 }
 
+void onFault(int signal)
+{
+    switch (signal) {
+    case SIGSEGV:
+        reportAndExit("Start-up failed with a memory access fault (SIGSEGV) while ",
+                      ". Short of memory, some of the libraries the program uses fail this way.");
+    case SIGBUS:
+        reportAndExit("Start-up failed with a bus error (SIGBUS) while ", ".");
+    case SIGILL:
+        reportAndExit("Start-up failed with an illegal instruction (SIGILL) while ", ".");
+    default:
+        reportAndExit("Start-up failed with an arithmetic fault (SIGFPE) while ", ".");
+    }
+}
+
+// A fault handler of the process's own, a sanitizer's, keeps its place and reports the fault.
+void handleFaults()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = onFault;
+    action.sa_flags = SA_RESETHAND; // a fault inside the report ends the process as usual
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(faults); ++i) {
+        struct sigaction current
+        {
+        };
+        sigaction(faults[i], nullptr, &current);
+        if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO))
+            continue;
+        faultsHandled[i] = sigaction(faults[i], &action, &previousFaultActions[i]) == 0;
+    }
+}
+
+void restoreFaults()
+{
+    for (size_t i = 0; i < std::size(faults); ++i) {
+        if (faultsHandled[i])
+            sigaction(faults[i], &previousFaultActions[i], nullptr);
+        faultsHandled[i] = false;
+    }
+}
+
 void prepare(const QString &step)
 {
-    const QByteArray text
-        = u"EStartupError : Start-up could not finish: the program stopped while %1, and has "
-          "waited %2 seconds without getting on. A thread it needs could not be started (for "
-          "example for lack of memory), or something it waits for does not answer.\n"_s.arg(step)
-              .arg(stalledTicksToEnd)
-              .toLocal8Bit();
-    const int next = 1 - currentReport;
-    PreparedReport &report = reports[next];
-    report.size = std::min(size_t(text.size()), sizeof(report.text));
-    std::memcpy(report.text, text.constData(), report.size);
-    currentReport = next;
+    const QByteArray text = step.toLocal8Bit();
+    const int next = 1 - currentStep;
+    PreparedStep &prepared = steps[next];
+    prepared.size = std::min(size_t(text.size()), sizeof(prepared.text));
+    std::memcpy(prepared.text, text.constData(), prepared.size);
+    currentStep = next;
 }
 
 // Waiting for events in the loop is no stall: the window may wait to be uncovered.
@@ -178,9 +243,13 @@ void arm(const QString &step)
     if (armed)
         return;
     prepare(step);
-    // backtrace() loads its unwinder on first use, which allocates: never first in the signal.
+    // backtrace() loads its unwinder on first use, which allocates: never first in a signal.
     void *frame = nullptr;
     backtrace(&frame, 1);
+    handleFaults();
+    stalledTicks = 0;
+    lastBusy = threadProcessorTime();
+    armed = 1;
 
     struct sigaction action
     {
@@ -194,21 +263,18 @@ void arm(const QString &step)
     sigemptyset(&alarm);
     sigaddset(&alarm, SIGALRM);
     pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
-
-    // The signal goes to the main thread itself, whose processor time is read in the handler.
+    // The signal goes to the main thread itself, whose processor time the handler reads.
     sigevent notification{};
     notification.sigev_notify = SIGEV_THREAD_ID;
     notification.sigev_signo = SIGALRM;
     notification._sigev_un._tid = gettid();
     if (timer_create(CLOCK_MONOTONIC, &notification, &timer) != 0)
         return;
-    stalledTicks = 0;
-    lastBusy = threadProcessorTime();
+    timerMade = true;
     itimerspec period{};
     period.it_interval.tv_sec = tickSeconds;
     period.it_value = period.it_interval;
     timer_settime(timer, 0, &period, nullptr);
-    armed = 1;
 }
 
 void setStep(const QString &step)
@@ -229,12 +295,25 @@ void disarm()
         return;
     armed = 0;
     // The handler stays: a tick already sent may still arrive, and must not end the process.
-    timer_delete(timer);
+    if (timerMade)
+        timer_delete(timer);
+    timerMade = false;
+    restoreFaults();
     if (loopWatch)
         loopWatch->deleteLater();
 }
 
+bool watching()
+{
+    return armed != 0;
+}
+
 #else
+
+bool watching()
+{
+    return false;
+}
 
 void arm(const QString &) {}
 
@@ -246,4 +325,4 @@ void disarm() {}
 
 #endif
 
-} // namespace StallWatch
+} // namespace StartupWatchdog
