@@ -223,7 +223,7 @@ QString tst_DesignerRoundTrip::diagnostics()
 void tst_DesignerRoundTrip::designerUsedTheToolkitsControls()
 {
     const QString output = designerOutput();
-    const QRegularExpression loaded(u"loaded library.*libbrisquel_designer_plugin"_s);
+    const QRegularExpression loaded(u"libbrisquel_designer_plugin[^\\n]*loaded library"_s);
     QVERIFY2(loaded.match(output).hasMatch(),
              qPrintable(u"Designer did not load the toolkit's plugin. Its output: "_s + output));
 
