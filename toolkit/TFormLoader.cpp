@@ -10,7 +10,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QHash>
 #include <QLabel>
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -111,41 +110,51 @@ struct StoredProperty
     QString value;        // its text, for the values that are text
 };
 
-// The C++ type a value stored as plain text in the element \a type must read as, when the text
-// can be wrong: "int" for a number. Empty for string, cstring, enum and set, which any text is.
-const char *textValueType(const QString &type)
+// A value stored as plain text that can be wrong: the element it is stored in, the C++ type it
+// must read as, and whether a text does, as QUiLoader reads it. Where it does not, QUiLoader
+// reads 0 or false without a word. A string, cstring, enum or set is any text.
+struct TextValue
 {
-    static const QHash<QString, const char *> types = {{u"number"_s, "int"},
-                                                       {u"uInt"_s, "uint"},
-                                                       {u"longLong"_s, "qlonglong"},
-                                                       {u"uLongLong"_s, "qulonglong"},
-                                                       {u"double"_s, "double"},
-                                                       {u"float"_s, "float"},
-                                                       {u"bool"_s, "bool"}};
-    return types.value(type, nullptr);
+    QLatin1StringView element;
+    const char *type;
+    bool (*reads)(const QString &text);
+};
+
+template<auto Convert>
+bool readsAsNumber(const QString &text)
+{
+    bool valid = false;
+    (text.trimmed().*Convert)(&valid, 10);
+    return valid;
 }
 
-// Whether \a text reads as a value of the element \a type, as QUiLoader reads it; where it does
-// not, QUiLoader reads 0 or false without a word.
-bool readsAs(const QString &type, const QString &text)
+template<auto Convert>
+bool readsAsReal(const QString &text)
 {
-    bool valid = true;
-    const QString trimmed = text.trimmed();
-    if (type == "number"_L1)
-        trimmed.toInt(&valid);
-    else if (type == "uInt"_L1)
-        trimmed.toUInt(&valid);
-    else if (type == "longLong"_L1)
-        trimmed.toLongLong(&valid);
-    else if (type == "uLongLong"_L1)
-        trimmed.toULongLong(&valid);
-    else if (type == "double"_L1)
-        trimmed.toDouble(&valid);
-    else if (type == "float"_L1)
-        trimmed.toFloat(&valid);
-    else if (type == "bool"_L1)
-        valid = text == "true"_L1 || text == "false"_L1;
+    bool valid = false;
+    (text.trimmed().*Convert)(&valid);
     return valid;
+}
+
+const TextValue checkedTextValues[] = {
+    {"number"_L1, "int", readsAsNumber<&QString::toInt>},
+    {"uInt"_L1, "uint", readsAsNumber<&QString::toUInt>},
+    {"longLong"_L1, "qlonglong", readsAsNumber<&QString::toLongLong>},
+    {"uLongLong"_L1, "qulonglong", readsAsNumber<&QString::toULongLong>},
+    {"double"_L1, "double", readsAsReal<&QString::toDouble>},
+    {"float"_L1, "float", readsAsReal<&QString::toFloat>},
+    {"bool"_L1,
+     "bool",
+     [](const QString &text) { return text == "true"_L1 || text == "false"_L1; }},
+};
+
+const TextValue *textValue(const QString &element)
+{
+    for (const TextValue &value : checkedTextValues) {
+        if (value.element == element)
+            return &value;
+    }
+    return nullptr;
 }
 
 // Why the toolkit cannot apply a stored property, or nothing when it can. QUiLoader would skip
@@ -170,10 +179,8 @@ QString propertyProblem(const StoredProperty &stored)
             where, className, stored.name, shown);
     }
     const QMetaProperty property = stored.controlClass->property(index);
-    if (const char *valueType = textValueType(stored.type);
-        valueType && !readsAs(stored.type, stored.value)) {
-        return u"%1: %2 is not a valid %3"_s.arg(where, shown, QLatin1StringView(valueType));
-    }
+    if (const TextValue *value = textValue(stored.type); value && !value->reads(stored.value))
+        return u"%1: %2 is not a valid %3"_s.arg(where, shown, QLatin1StringView(value->type));
     if (property.isEnumType()) {
         const QMetaEnum enumerator = property.enumerator();
         const auto wanted = enumerator.isFlag() ? "set"_L1 : "enum"_L1;
