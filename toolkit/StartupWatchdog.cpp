@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #if __has_include(<execinfo.h>) && __has_include(<time.h>) && defined(Q_OS_LINUX)
-#define BRISQUEL_HAVE_STALL_WATCH 1
+#define BRISQUEL_HAVE_STARTUP_WATCHDOG 1
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace StartupWatchdog {
 
-#ifdef BRISQUEL_HAVE_STALL_WATCH
+#ifdef BRISQUEL_HAVE_STARTUP_WATCHDOG
 
 namespace {
 

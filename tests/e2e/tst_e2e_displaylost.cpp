@@ -181,7 +181,9 @@ void tst_E2eDisplayLost::endsWithReport()
     QVERIFY2(m_program.waitForFinished(exitTimeoutMs), "the program is still running");
     qInfo("the program ended %lld ms after the display was lost", sinceLoss.elapsed());
     const QString errors = QString::fromLocal8Bit(m_program.readAllStandardError());
-    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit); // no signal, no core dump
+    // No signal, no core dump.
+    QVERIFY2(m_program.exitStatus() == QProcess::NormalExit,
+             qPrintable(u"ended by signal %1: "_s.arg(m_program.exitCode()) + errors));
     QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(errors));
     QVERIFY2(QDir(workingDirectory.path()).isEmpty(), "the program left a core file");
 

@@ -3,9 +3,11 @@
 #include "TApplication.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +29,13 @@ void ProgramMain()
     Application.CreateForm(ExitForm);
     if (how == u"return-before-run"_s)
         return;
+    // Start-up that cannot finish: a wait that never returns, a fault, a thread Qt cannot start.
+    if (how == u"wait-for-ever-at-start-up"_s)
+        QSemaphore().acquire();
+    else if (how == u"fault-at-start-up"_s)
+        std::raise(SIGSEGV);
+    else if (how == u"no-thread-at-start-up"_s)
+        qWarning("QThread::start: Thread creation error (Resource temporarily unavailable)");
     if (how == u"window-closed"_s)
         QTimer::singleShot(0, ExitForm, &QWidget::close);
     else if (how == u"exit-inside-loop"_s)

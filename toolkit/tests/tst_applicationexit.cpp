@@ -33,6 +33,17 @@ void tst_ApplicationExit::exitStatus_data()
         << u"exit-inside-loop"_s << 217 << endedInsideTheLoop;
     QTest::newRow("exit() from another thread while the loop runs")
         << u"exit-from-another-thread"_s << 217 << endedInsideTheLoop;
+
+    // A start-up that cannot finish ends within seconds, with a report naming the step.
+    QTest::newRow("start-up waits for ever")
+        << u"wait-for-ever-at-start-up"_s << 217
+        << uR"re(^EStartupError : Start-up could not finish: the program stopped while running the program's start-up code, and has waited several seconds without getting on\.)re"_s;
+    QTest::newRow("start-up faults")
+        << u"fault-at-start-up"_s << 217
+        << uR"re(^EStartupError : Start-up failed with a memory access fault \(SIGSEGV\) while running the program's start-up code\.)re"_s;
+    QTest::newRow("Qt cannot start a thread at start-up")
+        << u"no-thread-at-start-up"_s << 217
+        << uR"re(^EStartupError : Qt could not start a thread it needs \(Thread creation error \(Resource temporarily unavailable\)\), and cannot go on without it)re"_s;
 }
 
 void tst_ApplicationExit::exitStatus()
@@ -43,6 +54,14 @@ void tst_ApplicationExit::exitStatus()
 
     // On a platform that draws, with standard error read by no terminal, as from a desktop: a
     // box would wait for a click that never comes, and the program would not end.
+#ifdef Q_OS_WIN
+    if (how == u"wait-for-ever-at-start-up"_s || how == u"fault-at-start-up"_s)
+        QSKIP("The start-up watchdog needs POSIX timers and signals");
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+    if (how == u"fault-at-start-up"_s)
+        QSKIP("AddressSanitizer reports faults itself, and the watchdog leaves them to it");
+#endif
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 #ifndef Q_OS_WIN
