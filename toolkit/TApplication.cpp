@@ -12,6 +12,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +89,11 @@ void TApplication::Initialize()
     if (QCoreApplication::instance())
         return;
     Q_ASSERT_X(m_argc, "TApplication::Initialize", "the program's entry is run by the toolkit");
+#ifdef SIGPIPE
+    // A write to an X server that has closed the connection raises SIGPIPE, which would end the
+    // program without a word; ignored, the write fails, and the lost display is reported.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     StartupWatchdog::arm(u"starting the widgets (Qt's platform plugin and the display)"_s);
     {
         const StartupWatch watch(*m_argc, m_argv);
