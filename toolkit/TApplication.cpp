@@ -88,16 +88,20 @@ void TApplication::Initialize()
 {
     if (QCoreApplication::instance())
         return;
-    Q_ASSERT_X(m_argc, "TApplication::Initialize", "the program's entry is run by the toolkit");
 #ifdef SIGPIPE
     // A write to an X server that has closed the connection raises SIGPIPE, which would end the
     // program without a word; ignored, the write fails, and the lost display is reported.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     StartupWatchdog::arm(u"starting the widgets (Qt's platform plugin and the display)"_s);
+    // A program with a main() of its own has given no command line: Qt then reads none.
+    static int noArgumentCount = 0;
+    static char *noArguments[] = {nullptr};
+    int &argc = m_argc ? *m_argc : noArgumentCount;
+    char **argv = m_argc ? m_argv : noArguments;
     {
-        const StartupWatch watch(*m_argc, m_argv);
-        m_widgets = std::make_unique<GuardedApplication>(*m_argc, m_argv);
+        const StartupWatch watch(argc, argv);
+        m_widgets = std::make_unique<GuardedApplication>(argc, argv);
     }
     installQtTranslations();
     QApplication::setWindowIcon(applicationIcon());
