@@ -1,111 +1,77 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the static Qt for 64-bit Windows (x86_64-w64-mingw32) that the Windows program is
-# cross-built with: Qt Base from Debian's qt6-base source (the host Qt's own version) and Qt UI
-# Tools from the Qt Tools source in the shared windows folder. Only what the program and its tests
-# use is built.
+# Gives the static Qt for 64-bit Windows that the Windows program is cross-built with, building
+# it first when no Qt of the same recipe is cached (scripts/build-windows-qt-steps.sh builds it;
+# about 40 minutes on two cores).
 #
-# The Qt lands in a cache outside the checkout and is reused while its recipe (this script, the
-# toolchain file, the Qt Tools source and the host Qt's version) stays the same; a changed recipe
-# builds it again. Qt records absolute paths in its install, so the place is fixed per user.
+# The recipe is everything that goes into that Qt: the build steps, the toolchain file, the Qt
+# Tools archive, the qt6-base source version, and the Debian packages of the cross compiler, its C
+# runtime and headers, binutils, CMake and the host Qt's tools. Each recipe has a folder of its
+# own under ~/.cache/brisquel/qt-win64, so checkouts with different recipes keep their Qt side by
+# side; a lock per recipe lets one build make it while the others wait. Qt records absolute paths
+# in its install, so the place is fixed per user.
 #
-# Prints the Qt's prefix on its last line: ~/.cache/brisquel/qt-win64, where the `windows` CMake
-# preset looks for it. Environment:
-#   BRISQUEL_WINDOWS_DIR   the folder with the Qt Tools source and the toolchain file
-#                          (default: the shared windows folder beside the checkout)
+# Prints the Qt's prefix on its last line.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
-
-cache=$HOME/.cache/brisquel
-windows_dir=${BRISQUEL_WINDOWS_DIR:-$top/../shared/windows}
-qttools_tarball=$windows_dir/qttools-everywhere-src-6.4.2.tar.xz
-toolchain_source=$windows_dir/mingw64-posix.cmake
-
-for f in "$qttools_tarball" "$toolchain_source"; do
-    [ -r "$f" ] || { echo "build-windows-qt: $f is missing (set BRISQUEL_WINDOWS_DIR)." >&2; exit 2; }
-done
-
-qtbase_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null) || {
-    echo "build-windows-qt: the host Qt (qt6-base-dev) is not installed." >&2
-    exit 2
-}
-recipe=$( {
-    cat "$0" "$toolchain_source"
-    sha256sum <"$qttools_tarball"
-    echo "$qtbase_version"
-} | sha256sum | cut -c1-16)
-
-prefix=$cache/qt-win64
-stamp=$prefix/.brisquel-recipe
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
-    echo "$prefix"
-    exit 0
-fi
-
+source "$here/qt-tools-archive.sh"
+fail() { echo "build-windows-qt: $*" >&2; exit 2; }
 log() { echo "build-windows-qt: $*" >&2; }
-log "building Qt $qtbase_version for x86_64-w64-mingw32 into $prefix (recipe $recipe)"
-started=$SECONDS
-work=$cache/qt-win64-build
-rm -rf "$work" "$prefix"
-mkdir -p "$work" "$prefix"
 
-# The toolchain file goes with the Qt: Qt's own toolchain file includes it by absolute path.
-cp "$toolchain_source" "$prefix/mingw64-posix.cmake"
-
-# Debian's qt6-base source, fetched through a private source list so the system's stays as it is.
-apt_dir=$work/apt
-mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial"
-for sources in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$sources" ] || continue
-    sed -E 's/^Types:.*/Types: deb-src/' "$sources" >"$apt_dir/parts/$(basename "$sources")"
-done
-if [ -f /etc/apt/sources.list ]; then
-    sed -nE 's/^deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$apt_dir/parts/sources.list"
+# Qt UI Tools and Qt Base must be of one version, and Qt Base's source is the host Qt's.
+host_version=$(dpkg-query -W -f='${source:Upstream-Version}' qt6-base-dev 2>/dev/null) ||
+    fail "the host Qt (qt6-base-dev) is not installed."
+host_version=${host_version%%+*}
+if [ "$host_version" != "$qttools_version" ]; then
+    fail "the host Qt is $host_version, but the Qt Tools archive is $qttools_version." \
+        "Build on Debian 12, whose Qt is $qttools_version, or change qttools_version and the" \
+        "checksums in scripts/qt-tools-archive.sh to a Qt Tools archive of version $host_version."
 fi
-apt_options=(-q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/parts"
-    -o "Dir::State::Lists=$apt_dir/lists" -o APT::Sandbox::User=root)
-(cd "$work" && apt-get "${apt_options[@]}" update >&2 &&
-    apt-get "${apt_options[@]}" source --download-only "qt6-base=$qtbase_version" >&2)
-dsc=$(ls "$work"/qt6-base_*.dsc)
-dpkg-source --skip-patches -x "$dsc" "$work/qtbase" >&2
-# Debian's patches, but not its cross-building patch, which is for Debian's own multiarch builds.
-while read -r patch; do
-    case "$patch" in '' | '#'* | cross.patch) continue ;; esac
-    patch -d "$work/qtbase" -p1 -s <"$work/qtbase/debian/patches/$patch"
-done <"$work/qtbase/debian/patches/series"
+qtbase_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 
-# Qt Base, static. The Windows tablet support needs wintab headers that neither Debian's source
-# nor MinGW has; Direct2D stays on, as Qt's DirectWrite font database is compiled only with it.
-mkdir -p "$work/qtbase-build"
-(cd "$work/qtbase-build" && "$work/qtbase/configure" -prefix "$prefix" -release -static -static-runtime \
-    -qt-host-path /usr -nomake examples -nomake tests \
-    -no-opengl -no-dbus -no-icu -no-freetype -no-libjpeg -no-feature-vulkan -no-feature-tabletevent \
-    -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-concurrent \
-    -no-feature-xml -no-feature-zstd \
-    -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-doubleconversion \
-    -- -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw64-posix.cmake" \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >&2)
-cmake --build "$work/qtbase-build" --parallel >&2
-cmake --install "$work/qtbase-build" >&2
-log "Qt Base built in $((SECONDS - started)) s"
+archive=$(qttools_archive_path "$top")
+[ -r "$archive" ] || fail "the Qt Tools source $archive is missing: $(qttools_how_to_get)."
+archive_sha256=$(sha256sum <"$archive" | cut -d' ' -f1)
+known=no
+for sha256 in "${qttools_sha256s[@]}"; do [ "$archive_sha256" = "$sha256" ] && known=yes; done
+[ $known = yes ] || fail "$archive has the SHA-256 $archive_sha256, which is not one of" \
+    "${qttools_sha256s[*]}: it is not the Qt Tools $qttools_version source. $(qttools_how_to_get)."
 
-# Qt UI Tools alone from the Qt Tools source. Its top level asks for Qt Network, which this Qt
-# does not have and UI Tools does not use.
-tar -xJf "$qttools_tarball" -C "$work"
-qttools=$work/qttools-everywhere-src-6.4.2
-sed -i 's/COMPONENTS BuildInternals Core Network)/COMPONENTS BuildInternals Core)/' "$qttools/CMakeLists.txt"
-grep -q 'COMPONENTS BuildInternals Core)' "$qttools/CMakeLists.txt"
-mkdir -p "$work/qttools-build"
-(cd "$work/qttools-build" && "$prefix/bin/qt-configure-module" "$qttools" \
-    -no-feature-assistant -no-feature-designer -no-feature-linguist -no-feature-pixeltool \
-    -no-feature-distancefieldgenerator -no-feature-qtattributionsscanner -no-feature-qtdiag \
-    -no-feature-qtplugininfo -no-feature-clang -no-feature-clangcpp -no-feature-qdbus \
-    -no-feature-kmap2qmap -no-feature-qev >&2)
-cmake --build "$work/qttools-build" --parallel >&2
-cmake --install "$work/qttools-build" >&2
+qt6_config=$(dpkg -L qt6-base-dev | grep -m1 '/cmake/Qt6/Qt6Config.cmake$') ||
+    fail "qt6-base-dev has no Qt6Config.cmake."
+host_qt_cmake_dir=$(dirname "$(dirname "$qt6_config")")
 
-rm -rf "$work"
-echo "$recipe" >"$stamp"
-log "Qt for Windows built in $((SECONDS - started)) s"
+toolchain_packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix-runtime
+    gcc-mingw-w64-base mingw-w64-x86-64-dev mingw-w64-common binutils-mingw-w64-x86-64
+    cmake cmake-data ninja-build qt6-base-dev-tools qt6-base-dev
+)
+recipe_text=$( {
+    echo "qt6-base source $qtbase_source_version"
+    echo "Qt Tools archive $archive_sha256"
+    echo "host Qt CMake folder $host_qt_cmake_dir"
+    dpkg-query -W -f='${Package} ${Version}\n' "${toolchain_packages[@]}" 2>&1 || true
+    sha256sum <"$here/build-windows-qt-steps.sh"
+    sha256sum <"$top/cmake/mingw64-posix.cmake"
+})
+recipe=$(sha256sum <<<"$recipe_text" | cut -c1-16)
+
+slots=$HOME/.cache/brisquel/qt-win64
+prefix=$slots/$recipe
+stamp=$prefix/.brisquel-recipe
+mkdir -p "$slots"
+exec 9>"$prefix.lock"
+if ! flock -n 9; then
+    log "another build is making or checking the Qt of recipe $recipe; waiting for it"
+    flock 9
+fi
+if [ ! -f "$stamp" ]; then
+    log "building Qt $qtbase_source_version for x86_64-w64-mingw32 into $prefix (recipe $recipe)"
+    started=$SECONDS
+    bash "$here/build-windows-qt-steps.sh" "$prefix" "$prefix.build" "$archive" \
+        "$qtbase_source_version" "$host_qt_cmake_dir" >&2
+    echo "$recipe_text" >"$stamp"
+    log "Qt for Windows built in $((SECONDS - started)) s"
+fi
 echo "$prefix"

@@ -40,5 +40,7 @@ test_packages=(
 windows_packages=(
     "${test_packages[@]}"
     g++-mingw-w64-x86-64-posix mingw-w64-tools wine64
+    # The installer (makensis, with its 64-bit stubs).
+    nsis
     dpkg-dev patch xz-utils perl
 )

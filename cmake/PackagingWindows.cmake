@@ -1,0 +1,33 @@
+# SPDX-License-Identifier: MIT
+# The Windows packages, included by Packaging.cmake: an installer made with NSIS (Debian: nsis)
+# and a portable zip, both holding brisquel.exe alone, the one file the program needs.
+#
+# The installer puts the program under Program Files\Brisquel, adds a Start-menu shortcut (which
+# takes the program's own icon) and an entry in Windows' list of installed programs, with the
+# version, publisher and icon; its uninstaller removes all of them.
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_PACKAGE_FILE_NAME Brisquel-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Brisquel)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Brisquel)
+# Start-menu shortcuts: executable name, then the shortcut's text.
+set(CPACK_PACKAGE_EXECUTABLES brisquel Brisquel)
+
+set(CPACK_NSIS_PACKAGE_NAME Brisquel)
+set(CPACK_NSIS_DISPLAY_NAME Brisquel)
+set(CPACK_NSIS_INSTALLED_ICON_NAME brisquel.exe)
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/packaging/windows/brisquel.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/packaging/windows/brisquel.ico)
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# The program is 64-bit: a 64-bit installer (NSIS's default stub is 32-bit), installing into the
+# 64-bit Program Files and writing the 64-bit view of the registry.
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# An older Brisquel in the way is removed first, as Windows users expect of an upgrade.
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+# The vendor's key above the program's own, once empty, goes with the program. (A backslash in an
+# NSIS command is written four times here: CPack's configuration file and the template each take
+# one pair away.)
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "DeleteRegKey SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}\\\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}'
+  DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'")

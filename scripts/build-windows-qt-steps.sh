@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The steps that build the static Qt for 64-bit Windows (x86_64-w64-mingw32): Qt Base from
+# Debian's qt6-base source, with Debian's patches, and Qt UI Tools from the Qt Tools archive. Only
+# what the program and its tests use is built. scripts/build-windows-qt.sh runs this under its
+# lock, and this file's text is part of the cached Qt's recipe: any change here builds Qt again.
+#
+#   build-windows-qt-steps.sh PREFIX WORK QTTOOLS_ARCHIVE QTBASE_SOURCE_VERSION HOST_QT_CMAKE_DIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=$1 work=$2 qttools_archive=$3 qtbase_source_version=$4 host_qt_cmake_dir=$5
+
+rm -rf "$work" "$prefix"
+mkdir -p "$work" "$prefix"
+
+# The toolchain file goes with the Qt: Qt's own toolchain file includes it by absolute path.
+cp "$here/../cmake/mingw64-posix.cmake" "$prefix/mingw64-posix.cmake"
+
+# Debian's qt6-base source, fetched through a private source list so the system's stays as it is.
+apt_dir=$work/apt
+mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial"
+for sources in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$sources" ] || continue
+    sed -E 's/^Types:.*/Types: deb-src/' "$sources" >"$apt_dir/parts/$(basename "$sources")"
+done
+if [ -f /etc/apt/sources.list ]; then
+    sed -nE 's/^deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$apt_dir/parts/sources.list"
+fi
+apt_options=(-q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/parts"
+    -o "Dir::State::Lists=$apt_dir/lists" -o APT::Sandbox::User=root)
+(cd "$work" && apt-get "${apt_options[@]}" update &&
+    apt-get "${apt_options[@]}" source --download-only "qt6-base=$qtbase_source_version")
+dsc=$(ls "$work"/qt6-base_*.dsc)
+dpkg-source --skip-patches -x "$dsc" "$work/qtbase"
+# Debian's patches, but not its cross-building patch, which is for Debian's own multiarch builds.
+while read -r patch; do
+    case "$patch" in '' | '#'* | cross.patch) continue ;; esac
+    patch -d "$work/qtbase" -p1 -s <"$work/qtbase/debian/patches/$patch"
+done <"$work/qtbase/debian/patches/series"
+
+# Qt Base, static. The Windows tablet support needs wintab headers that neither Debian's source
+# nor MinGW has; Direct2D stays on, as Qt's DirectWrite font database is compiled only with it.
+mkdir -p "$work/qtbase-build"
+(cd "$work/qtbase-build" && "$work/qtbase/configure" -prefix "$prefix" -release -static -static-runtime \
+    -qt-host-path /usr -nomake examples -nomake tests \
+    -no-opengl -no-dbus -no-icu -no-freetype -no-libjpeg -no-feature-vulkan -no-feature-tabletevent \
+    -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-concurrent \
+    -no-feature-xml -no-feature-zstd \
+    -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-doubleconversion \
+    -- -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw64-posix.cmake" \
+    -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake_dir")
+cmake --build "$work/qtbase-build" --parallel
+cmake --install "$work/qtbase-build"
+
+# Qt UI Tools alone from the Qt Tools source. Its top level asks for Qt Network, which this Qt
+# does not have and UI Tools does not use.
+mkdir -p "$work/qttools"
+tar -xJf "$qttools_archive" -C "$work/qttools" --strip-components=1
+qttools=$work/qttools
+sed -i 's/COMPONENTS BuildInternals Core Network)/COMPONENTS BuildInternals Core)/' "$qttools/CMakeLists.txt"
+grep -q 'COMPONENTS BuildInternals Core)' "$qttools/CMakeLists.txt"
+mkdir -p "$work/qttools-build"
+(cd "$work/qttools-build" && "$prefix/bin/qt-configure-module" "$qttools" \
+    -no-feature-assistant -no-feature-designer -no-feature-linguist -no-feature-pixeltool \
+    -no-feature-distancefieldgenerator -no-feature-qtattributionsscanner -no-feature-qtdiag \
+    -no-feature-qtplugininfo -no-feature-clang -no-feature-clangcpp -no-feature-qdbus \
+    -no-feature-kmap2qmap -no-feature-qev)
+cmake --build "$work/qttools-build" --parallel
+cmake --install "$work/qttools-build"
+rm -rf "$work"
