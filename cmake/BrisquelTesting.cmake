@@ -25,13 +25,14 @@ function(brisquel_add_test name)
         TIMEOUT 120)
 endfunction()
 
-# brisquel_add_e2e_test(<name> SOURCES <files...> [LIBRARIES <targets...>])
-# A test that drives the built executables on a private Xvfb server.
+# brisquel_add_e2e_test(<name> SOURCES <files...> [LIBRARIES <targets...>] [WRAPPER <script>])
+# A test that drives the built executables on a private Xvfb server; WRAPPER, when given, runs
+# the test inside it on that server (a session with a screen reader, for instance).
 function(brisquel_add_e2e_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "WRAPPER" "SOURCES;LIBRARIES")
     qt_add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test brisquel_warnings ${arg_LIBRARIES})
-    add_test(NAME ${name} COMMAND ${BRISQUEL_WITH_XVFB} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${BRISQUEL_WITH_XVFB} ${arg_WRAPPER} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES
         # The test itself needs no display of its own; the programs it starts use Xvfb's.
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"

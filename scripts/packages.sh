@@ -33,6 +33,10 @@ test_packages=(
     # Qt Designer, which edits the window with the toolkit's plugin, and xdotool, which types
     # into it in the round-trip test.
     designer-qt6 xdotool
+    # The screen reader test: Orca itself, in a desktop session of the test's own (the session
+    # and accessibility buses, a window manager, and speech-dispatcher with its eSpeak NG voice,
+    # which speaks into ALSA's null device).
+    orca dbus at-spi2-core openbox speech-dispatcher speech-dispatcher-espeak-ng
 )
 
 # To cross-build the Windows program and run its tests under Wine, on top of the test packages:

@@ -1,17 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "TCalendarPopup.h"
 
+#include "Accessibility.h"
+
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TCalendarPopup::TCalendarPopup(QWidget *parent)
     : QFrame(parent, Qt::Popup)
     , m_calendar(new QCalendarWidget(this))
 {
+    installToolkitAccessibility();
     setFrameStyle(QFrame::Box | QFrame::Plain);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -21,6 +27,22 @@ TCalendarPopup::TCalendarPopup(QWidget *parent)
     connect(m_calendar, &QCalendarWidget::activated, this, &TCalendarPopup::choose);
     if (auto *view = m_calendar->findChild<QAbstractItemView *>())
         view->installEventFilter(this);
+    nameNavigationBar();
+}
+
+// QCalendarWidget's month arrows are pictures without a name; a screen reader that explores the
+// pop-up would find two unnamed buttons.
+void TCalendarPopup::nameNavigationBar()
+{
+    const std::pair<const char *, QString> names[] = {
+        {"qt_calendar_prevmonth", u"Previous month"_s},
+        {"qt_calendar_nextmonth", u"Next month"_s},
+        {"qt_calendar_yearedit", u"Year"_s},
+    };
+    for (const auto &[objectName, name] : names) {
+        if (auto *part = m_calendar->findChild<QWidget *>(QLatin1StringView(objectName)))
+            part->setAccessibleName(name);
+    }
 }
 
 void TCalendarPopup::popup(QWidget *field, QDate date)
@@ -40,6 +62,18 @@ void TCalendarPopup::popup(QWidget *field, QDate date)
     move(topLeft);
     show();
     m_calendar->setFocus(Qt::PopupFocusReason);
+    // The grid takes the focus as a whole; once that is told, a screen reader is told the day.
+    QMetaObject::invokeMethod(this, &TCalendarPopup::announceFocusedDay, Qt::QueuedConnection);
+}
+
+void TCalendarPopup::announceFocusedDay()
+{
+    auto *view = m_calendar->findChild<QAbstractItemView *>();
+    if (!isVisible() || !view || !view->hasFocus())
+        return;
+    QAccessibleEvent event(view, QAccessible::Focus);
+    event.setChild(0);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool TCalendarPopup::eventFilter(QObject *watched, QEvent *event)

@@ -31,6 +31,8 @@ protected:
 
 private:
     void choose(QDate date);
+    void announceFocusedDay();
+    void nameNavigationBar();
 
     bool m_cancellingTypedDate = false;
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "TDateEdit.h"
 
+#include "Accessibility.h"
 #include "TCalendarPopup.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QToolButton>
@@ -39,6 +41,8 @@ TDateEdit::TDateEdit(QWidget *parent)
     : TEdit(parent)
     , m_button(new QToolButton(parent ? parent : this))
 {
+    installToolkitAccessibility();
+    // Out of the tab order: the keyboard opens the calendar from the field (Alt+Down, F4).
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setIcon(calendarGlyph());
     m_button->setAccessibleName(u"Calendar"_s);
@@ -118,6 +122,21 @@ void TDateEdit::openCalendar()
     }
     const QDate shown = Date();
     m_popup->popup(this, shown.isValid() ? shown : QDate::currentDate());
+}
+
+// Alt+Down and F4 drop the calendar down, as they drop down a combo box or a date field in
+// Windows and in Qt.
+void TDateEdit::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool altDown = event->key() == Qt::Key_Down && modifiers == Qt::AltModifier;
+    const bool f4 = event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier;
+    if (altDown || f4) {
+        openCalendar();
+        event->accept();
+        return;
+    }
+    TEdit::keyPressEvent(event);
 }
 
 void TDateEdit::applyDisplaySettings()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TForm.h"
 
+#include "Accessibility.h"
 #include "TFormLoader.h"
 
 #include <QCloseEvent>
@@ -9,7 +10,9 @@ bool RequireDerivedFormResource = false;
 
 TForm::TForm(QWidget *parent)
     : QWidget(parent)
-{}
+{
+    installToolkitAccessibility();
+}
 
 void TForm::closeEvent(QCloseEvent *event)
 {

@@ -26,6 +26,11 @@ public:
     int ItemHeight() const;
     void setItemHeight(int height);
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
 private:
+    void announceCurrentLine();
+
     TItemHeightDelegate *m_delegate;
 };

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs a command in a desktop session of its own with the Orca screen reader running, on the X
+# server that DISPLAY names (see with-xvfb.sh): a private home and XDG folders (Orca's settings),
+# a session bus, the accessibility bus, openbox, speech-dispatcher speaking into ALSA's null
+# device, and Orca writing its debug log, whose path is in BRISQUEL_ORCA_LOG. Everything started
+# here is ended here, by process id. Exit status: the command's; 77 (skipped) when another Orca
+# already runs for this user, since Orca refuses to run twice for one user.
+set -uo pipefail
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "with-orca: no DISPLAY; run under with-xvfb.sh" >&2
+    exit 1
+fi
+for program in orca speech-dispatcher openbox dbus-daemon /usr/libexec/at-spi-bus-launcher; do
+    if ! command -v "$program" >/dev/null; then
+        echo "with-orca: $program is missing (Debian: orca, speech-dispatcher, openbox, dbus, at-spi2-core)" >&2
+        exit 1
+    fi
+done
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "with-orca: SKIPPED: Orca already runs for this user, and Orca runs only once per user." >&2
+    exit 77
+fi
+
+dir=$(mktemp -d)
+pids=()
+# Ends a process started here: asked first, then forced when it does not end within 5 seconds
+# (Orca sometimes hangs in its own shutdown).
+running() {
+    local state
+    state=$(ps -o stat= -p "$1") || return 1
+    [[ $state != Z* ]] # an ended child stays a zombie until waited for
+}
+stop() {
+    local i
+    kill "$1" 2>/dev/null || return 0
+    for ((i = 0; i < 50; i++)); do
+        running "$1" || break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+cleanup() {
+    # In the reverse order of their start: Orca first, the session bus last.
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        stop "${pids[i]}"
+    done
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+export HOME=$dir/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+export XDG_RUNTIME_DIR=$dir/runtime
+mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_DATA_HOME/orca" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+# GSettings in memory: Orca reads and writes desktop settings, which must not reach the user's.
+export GSETTINGS_BACKEND=memory
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
+
+# Without a sound device speech-dispatcher's output stalls, and Orca with it, after the first
+# sentences: ALSA's null device takes the sound.
+cat >"$HOME/.asoundrc" <<'EOF'
+pcm.!default { type null }
+ctl.!default { type hw card 0 }
+EOF
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'EOF'
+AudioOutputMethod "alsa"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+SymbolsPreproc "char"
+SymbolsPreprocFile "symbols.dic"
+SymbolsPreprocFile "orca.dic"
+SymbolsPreprocFile "orca-chars.dic"
+EOF
+
+# Orca's settings: no echo of the keys pressed, the position of a line in its list spoken, no
+# braille display looked for.
+cat >"$XDG_DATA_HOME/orca/user-settings.conf" <<'EOF'
+{
+    "general": {"enableKeyEcho": false, "enablePositionSpeaking": true, "enableBraille": false},
+    "profiles": {"default": {"profile": ["Default", "default"], "enableKeyEcho": false,
+                             "enablePositionSpeaking": true, "enableBraille": false}},
+    "pronunciations": {},
+    "keybindings": {}
+}
+EOF
+# Orca writes its debug log block-buffered; line by line it can be followed while Orca runs.
+cat >"$XDG_DATA_HOME/orca/orca-customizations.py" <<'EOF'
+from orca import debug
+if debug.debugFile:
+    debug.debugFile.reconfigure(line_buffering=True)
+EOF
+
+# Waits until the file $1 is not empty, at most $2 tenths of a second.
+wait_for_file() {
+    local i
+    for ((i = 0; i < $2; i++)); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$dir/bus" 2>"$dir/dbus.log" &
+pids+=($!)
+if ! wait_for_file "$dir/bus" 200; then
+    echo "with-orca: the session bus did not start:" >&2
+    cat "$dir/dbus.log" >&2
+    exit 1
+fi
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/bus")
+export DBUS_SESSION_BUS_ADDRESS
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$dir/at-spi.log" &
+pids+=($!)
+openbox --sm-disable 2>"$dir/openbox.log" &
+pids+=($!)
+speech-dispatcher --run-single --timeout 0 --pid-file "$dir/speech-dispatcher.pid" \
+    >"$dir/speech-dispatcher.log" 2>&1 &
+pids+=($!)
+if ! wait_for_file "$dir/speech-dispatcher.pid" 200; then
+    echo "with-orca: speech-dispatcher did not start:" >&2
+    cat "$dir/speech-dispatcher.log" >&2
+    exit 1
+fi
+
+export BRISQUEL_ORCA_LOG=$dir/orca.log
+orca --debug-file="$BRISQUEL_ORCA_LOG" >"$dir/orca.out" 2>&1 &
+orca_pid=$!
+pids+=($orca_pid)
+
+"$@"
+status=$?
+if ! kill -0 "$orca_pid" 2>/dev/null; then
+    echo "with-orca: Orca ended before the test did:" >&2
+    cat "$dir/orca.out" >&2
+fi
+exit $status

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#include "Accessibility.h"
+
+#include "AccessibleCalendar.h"
+#include "AccessibleEdit.h"
+#include "AccessibleWindow.h"
+
+#include <QCalendarWidget>
+#include <QTableView>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Qt asks the factories with each class name of an object's class chain, most derived first,
+// so a toolkit class answers before Qt's answer for its Qt base (QWidget, QFrame) is looked up.
+QAccessibleInterface *toolkitAccessibleInterface(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    // A window of the toolkit is what screen readers call a frame; it is named by its caption
+    // and active while it is the active window.
+    if (className == "TForm"_L1)
+        return new AccessibleForm(widget);
+    // A panel groups controls inside a window; as a QFrame it would be taken for a window.
+    if (className == "TPanel"_L1)
+        return new QAccessibleWidget(widget, QAccessible::Pane);
+    if (className == "TEdit"_L1)
+        return new AccessibleEdit(widget);
+    if (className == "TCalendarPopup"_L1)
+        return new AccessiblePopup(widget, u"Calendar"_s);
+    // The day grid of the drop-down calendar (QCalendarWidget's inner table view).
+    if (className == "QTableView"_L1) {
+        auto *calendar = qobject_cast<QCalendarWidget *>(widget->parentWidget());
+        if (calendar && calendar->window()->inherits("TCalendarPopup"))
+            return new AccessibleCalendarDays(static_cast<QTableView *>(widget), calendar);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void installToolkitAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(toolkitAccessibleInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}

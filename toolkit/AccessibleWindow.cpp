@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#include "AccessibleWindow.h"
+
+#include <QWidget>
+
+AccessiblePopup::AccessiblePopup(QWidget *popup, const QString &name)
+    : QAccessibleWidget(popup, QAccessible::Dialog, name)
+{}
+
+QAccessibleInterface *AccessiblePopup::parent() const
+{
+    if (QWidget *owner = widget()->parentWidget())
+        return QAccessible::queryAccessibleInterface(owner->window());
+    return QAccessibleWidget::parent();
+}
+
+AccessibleForm::AccessibleForm(QWidget *form)
+    : QAccessibleWidget(form, QAccessible::Window)
+{}
+
+QWidgetList AccessibleForm::openPopups() const
+{
+    QWidgetList popups;
+    for (QWidget *descendant : widget()->findChildren<QWidget *>()) {
+        if (descendant->windowType() == Qt::Popup && descendant->isVisible())
+            popups.append(descendant);
+    }
+    return popups;
+}
+
+int AccessibleForm::childCount() const
+{
+    return QAccessibleWidget::childCount() + int(openPopups().size());
+}
+
+QAccessibleInterface *AccessibleForm::child(int index) const
+{
+    const int own = QAccessibleWidget::childCount();
+    if (index < own)
+        return QAccessibleWidget::child(index);
+    const QWidgetList popups = openPopups();
+    return index - own < popups.size()
+               ? QAccessible::queryAccessibleInterface(popups.at(index - own))
+               : nullptr;
+}
+
+int AccessibleForm::indexOfChild(const QAccessibleInterface *child) const
+{
+    const int index = QAccessibleWidget::indexOfChild(child);
+    if (index >= 0 || !child)
+        return index;
+    const int popup = int(openPopups().indexOf(qobject_cast<QWidget *>(child->object())));
+    return popup < 0 ? -1 : QAccessibleWidget::childCount() + popup;
+}
