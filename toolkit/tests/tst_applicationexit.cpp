@@ -71,7 +71,8 @@ void tst_ApplicationExit::exitStatus()
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(EXIT_PROGRAM), {how});
     QVERIFY2(program.waitForFinished(30000), "the program is still running");
-    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    // Windows ends lines on standard error with CR LF.
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError()).remove(u'\r');
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == exitCode, qPrintable(errors));
     if (report.isEmpty()) {
