@@ -2,11 +2,10 @@
 #include "Brisquel_Unit.h"
 #include "TApplication.h"
 
-int main(int argc, char *argv[])
+void ProgramMain()
 {
     RequireDerivedFormResource = true;
-    Application.Initialize(argc, argv);
+    Application.Initialize();
     Application.CreateForm(Form1);
     Application.Run();
-    return 0;
 }

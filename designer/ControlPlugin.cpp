@@ -2,34 +2,20 @@
 #include "ControlPlugin.h"
 
 #include <QIcon>
+#include <QMetaClassInfo>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 
-ControlPlugin::ControlPlugin(const QMetaObject &control,
-                             const QString &toolTip,
-                             const QString &domXml,
-                             bool container,
-                             QObject *parent)
+ControlPlugin::ControlPlugin(const QMetaObject &control, QObject *parent)
     : QObject(parent)
     , m_control(control)
-    , m_toolTip(toolTip)
-    , m_domXml(domXml)
-    , m_container(container)
 {}
 
-QString ControlPlugin::newControl(const QMetaObject &control,
-                                  const QString &name,
-                                  QSize size,
-                                  const QString &properties)
+QString ControlPlugin::classInfo(const char *name) const
 {
-    return uR"(<ui language="c++"><widget class="%1" name="%2">)"
-           uR"(<property name="geometry"><rect><x>0</x><y>0</y>)"
-           uR"(<width>%3</width><height>%4</height></rect></property>%5</widget></ui>)"_s
-               .arg(QString::fromLatin1(control.className()), name)
-               .arg(size.width())
-               .arg(size.height())
-               .arg(properties);
+    const int index = m_control.indexOfClassInfo(name);
+    return index < 0 ? QString() : QString::fromLatin1(m_control.classInfo(index).value());
 }
 
 QString ControlPlugin::name() const
@@ -45,12 +31,12 @@ QString ControlPlugin::group() const
 
 QString ControlPlugin::toolTip() const
 {
-    return m_toolTip;
+    return classInfo("Description");
 }
 
 QString ControlPlugin::whatsThis() const
 {
-    return m_toolTip;
+    return toolTip();
 }
 
 QString ControlPlugin::includeFile() const
@@ -65,7 +51,7 @@ QIcon ControlPlugin::icon() const
 
 bool ControlPlugin::isContainer() const
 {
-    return m_container;
+    return classInfo("AcceptsControls") == "true"_L1;
 }
 
 QWidget *ControlPlugin::createWidget(QWidget *parent)
@@ -84,7 +70,18 @@ void ControlPlugin::initialize(QDesignerFormEditorInterface *core)
     m_initialized = true;
 }
 
+// A new control as it is dropped on a form: named after its class without the T and numbered,
+// of its default size, with its name as its caption where the class says so.
 QString ControlPlugin::domXml() const
 {
-    return m_domXml;
+    const QString name = this->name().mid(1) + u'1';
+    const QStringList size = classInfo("DefaultSize").split(u',');
+    const QString caption
+        = classInfo("NewCaptionIsName") == "true"_L1
+              ? u"<property name=\"text\"><string>%1</string></property>"_s.arg(name)
+              : QString();
+    return uR"(<ui language="c++"><widget class="%1" name="%2">)"
+           uR"(<property name="geometry"><rect><x>0</x><y>0</y>)"
+           uR"(<width>%3</width><height>%4</height></rect></property>%5</widget></ui>)"_s.arg(
+               this->name(), name, size.value(0), size.value(1), caption);
 }

@@ -5,25 +5,15 @@
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
 // One of the toolkit's controls in Qt Designer: made by its own class, so that Designer draws
-// it as the program does and lists the properties the class declares.
+// it as the program does and lists the properties the class declares. What Designer offers for a
+// new one (tool tip, size, caption, whether it holds controls) is the class's own class info.
 class ControlPlugin : public QObject, public QDesignerCustomWidgetInterface
 {
     Q_OBJECT
     Q_INTERFACES(QDesignerCustomWidgetInterface)
 
 public:
-    ControlPlugin(const QMetaObject &control,
-                  const QString &toolTip,
-                  const QString &domXml,
-                  bool container,
-                  QObject *parent);
-
-    // The description of a new control of class \a control named \a name: its size and
-    // \a properties, in Qt Designer's format.
-    static QString newControl(const QMetaObject &control,
-                              const QString &name,
-                              QSize size,
-                              const QString &properties);
+    ControlPlugin(const QMetaObject &control, QObject *parent);
 
     QString name() const override;
     QString group() const override;
@@ -38,9 +28,8 @@ public:
     QString domXml() const override;
 
 private:
+    QString classInfo(const char *name) const;
+
     const QMetaObject &m_control;
-    QString m_toolTip;
-    QString m_domXml;
-    bool m_container;
     bool m_initialized = false;
 };

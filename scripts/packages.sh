@@ -13,6 +13,12 @@ run_packages=(
     qt6-translations-l10n
 )
 
+# To edit the window in Qt Designer with the toolkit's plugin (scripts/edit-window.sh).
+edit_packages=(
+    "${run_packages[@]}"
+    designer-qt6
+)
+
 # To build and pass the tests, on top of the above: an X server for the end-to-end tests, Xlib to
 # talk to it, and xkill to cut a program off from it.
 test_packages=(

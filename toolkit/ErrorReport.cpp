@@ -152,6 +152,18 @@ void reportWithoutBoxAndExit(const QString &report)
     exitOnError();
 }
 
+void endOnThreadCreationFailure(const QString &className, const QString &text)
+{
+    const auto failure = "QThread::start: "_L1;
+    if (!text.startsWith(failure + "Thread creation error"_L1))
+        return;
+    reportWithoutBoxAndExit(format(
+        className,
+        u"Qt could not start a thread it needs (%1), and cannot go on without it: there "
+        "is too little memory, or too many threads run."_s.arg(text.mid(failure.size()).trimmed()),
+        CallStack::capture()));
+}
+
 void reportHandled(const std::exception_ptr &error)
 {
     const QString text = summary(error);

@@ -33,6 +33,13 @@ QString summary(const std::exception_ptr &error);
 //! display went away).
 [[noreturn]] void reportWithoutBoxAndExit(const QString &report);
 
+/*!
+    When Qt's message \a text says that it could not create a thread, ends the process with a
+    report whose class is \a className and status 217, showing no box: Qt goes on as if the
+    thread ran, and waits for ever for the work it gave it (a D-Bus connection, a paint).
+*/
+void endOnThreadCreationFailure(const QString &className, const QString &text);
+
 //! Reports an error that an event handler raised while the event loop runs; the loop goes on.
 void reportHandled(const std::exception_ptr &error);
 

@@ -62,6 +62,7 @@ StartupWatch::~StartupWatch()
 
 void StartupWatch::handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    ErrorReport::endOnThreadCreationFailure(u"EStartupError"_s, text);
     if (type == QtFatalMsg)
         reportStartupError(s_watch->explain(text));
     s_watch->m_held.append({type, QByteArray(context.category ? context.category : ""), text});

@@ -8,9 +8,11 @@
 #include "Exception.h"
 #include "QtTranslations.h"
 #include "StartupWatch.h"
+#include "StartupWatchdog.h"
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -39,11 +41,14 @@ QtMessageHandler defaultHandler = nullptr;
 
 void reportFatalMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    // Start-up lasts until the main window has been painted for the first time.
+    const bool started = Application.Running() && !StartupWatchdog::watching();
+    const QString className = started ? u"EFatalError"_s : u"EStartupError"_s;
+    ErrorReport::endOnThreadCreationFailure(className, text);
     if (type != QtFatalMsg) {
         defaultHandler(type, context, text);
         return;
     }
-    const QString className = Application.Running() ? u"EFatalError"_s : u"EStartupError"_s;
     ErrorReport::reportAndExit(ErrorReport::format(
         className, u"Qt stopped the program: "_s + text.trimmed(), CallStack::capture()));
 }
@@ -58,32 +63,62 @@ TApplication::TApplication()
     defaultHandler = qInstallMessageHandler(reportFatalMessages);
 }
 
+// Static destruction has begun: the program called exit() outside the loop while its windows
+// were still there. Qt's own static data may be gone already, so the windows and the widgets can
+// no longer be taken down; they are left to the end of the process.
 TApplication::~TApplication()
 {
-    m_forms.clear();
+    for (std::unique_ptr<TForm> &form : m_forms)
+        static_cast<void>(form.release());
+    static_cast<void>(m_widgets.release());
 }
 
-void TApplication::Initialize(int &argc, char **argv)
+TApplication::Lifetime::Lifetime(int &argc, char **argv)
+{
+    Application.m_argc = &argc;
+    Application.m_argv = argv;
+}
+
+TApplication::Lifetime::~Lifetime()
+{
+    Application.finish();
+}
+
+void TApplication::Initialize()
 {
     if (QCoreApplication::instance())
         return;
+#ifdef SIGPIPE
+    // A write to an X server that has closed the connection raises SIGPIPE, which would end the
+    // program without a word; ignored, the write fails, and the lost display is reported.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    StartupWatchdog::arm(u"starting the widgets (Qt's platform plugin and the display)"_s);
+    // A program with a main() of its own has given no command line: Qt then reads none.
+    static int noArgumentCount = 0;
+    static char *noArguments[] = {nullptr};
+    int &argc = m_argc ? *m_argc : noArgumentCount;
+    char **argv = m_argc ? m_argv : noArguments;
     {
         const StartupWatch watch(argc, argv);
         m_widgets = std::make_unique<GuardedApplication>(argc, argv);
     }
     installQtTranslations();
     QApplication::setWindowIcon(applicationIcon());
-    // Qt cannot take its widgets down once static destruction has begun; a program that returns
-    // from main() without Run() has them taken down just before.
-    std::atexit(finishAtExit);
+    // exit() called while the widgets exist, from inside the loop or by Qt's platform layer when
+    // the display goes away, ends here. Registered once, after the widgets were made.
+    static const bool registered = std::atexit(endInsideExit) == 0;
+    Q_UNUSED(registered);
 }
 
-// exit() runs this before static destruction: after main() returns without Run(), and when
-// something calls exit() from inside the event loop. Qt's platform layer does that when the
-// display goes away; the windows can then no longer be taken down through the platform, so the
-// process ends at once with a report instead.
-void TApplication::finishAtExit()
+// exit() runs this before the static data that was first used before Initialize() is destroyed.
+// Nothing here takes a widget down: it ends the process at once, with a report and no box, when
+// the windows cannot be taken down where exit() was called: inside the event loop, or after the
+// display went away.
+void TApplication::endInsideExit()
 {
+    if (!Application.m_widgets)
+        return;
     if (DisplayConnection::lost()) {
         const QString display = DisplayConnection::name();
         ErrorReport::reportWithoutBoxAndExit(ErrorReport::format(
@@ -94,21 +129,27 @@ void TApplication::finishAtExit()
             CallStack::capture()));
     }
     if (Application.m_running) {
-        ErrorReport::reportAndExit(ErrorReport::format(
+        ErrorReport::reportWithoutBoxAndExit(ErrorReport::format(
             u"EFatalError"_s,
             u"The program was ended from inside its event loop (exit() was called) while its "
             "window was open."_s,
             CallStack::capture()));
     }
-    Application.finish();
 }
 
 void TApplication::finish()
 {
+    StartupWatchdog::disarm();
     m_running = false;
     m_mainForm = nullptr;
     m_forms.clear();
     m_widgets.reset();
+}
+
+void TApplication::beginForm(const QMetaObject &formClass)
+{
+    StartupWatchdog::setStep(u"building the window %1 from its description"_s.arg(
+        QLatin1StringView(formClass.className())));
 }
 
 void TApplication::adopt(std::unique_ptr<TForm> form)
@@ -118,10 +159,7 @@ void TApplication::adopt(std::unique_ptr<TForm> form)
         m_mainForm->winId();
     }
     m_forms.push_back(std::move(form));
-    // exit() runs its handlers and the destructors of static data in the reverse order of their
-    // registration, and building a window brings more of Qt's static data into use: registered
-    // again after it, the teardown still runs while that data exists (it runs once).
-    std::atexit(finishAtExit);
+    StartupWatchdog::setStep(u"running the program's start-up code"_s);
 }
 
 void TApplication::Run()
@@ -129,6 +167,9 @@ void TApplication::Run()
     if (!m_mainForm)
         return;
     QObject::connect(m_mainForm, &TForm::Closed, qApp, &QCoreApplication::quit);
+    StartupWatchdog::setStep(u"showing the window %1 and painting it for the first time"_s.arg(
+        QLatin1StringView(m_mainForm->metaObject()->className())));
+    StartupWatchdog::disarmAfterFirstPaint(*m_mainForm);
     m_mainForm->show();
     m_running = true;
     QApplication::exec();

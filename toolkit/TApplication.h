@@ -9,6 +9,13 @@
 class QApplication;
 
 /*!
+    The program's entry, which the program defines. The toolkit's main() runs it once the
+    application object is ready, and takes the application's windows and widgets down after it
+    returns; the process then ends with status 0.
+*/
+void ProgramMain();
+
+/*!
     The program's application object: starts the widgets, creates the windows it owns, and runs
     the event loop until the main window is closed.
 */
@@ -21,10 +28,10 @@ public:
     TApplication &operator=(const TApplication &) = delete;
 
     /*!
-        Starts the widgets with the program's command line, which Qt reads its own options from
-        (\a argc must outlive the application). Does nothing when an application exists already.
+        Starts the widgets with the program's command line, which Qt reads its own options from.
+        Does nothing when an application exists already.
     */
-    void Initialize(int &argc, char **argv);
+    void Initialize();
 
     /*!
         Constructs a window of class T (see TForm::construct) and keeps it until the end of the
@@ -34,6 +41,7 @@ public:
     template<typename T>
     void CreateForm(T *&reference)
     {
+        beginForm(T::staticMetaObject);
         adopt(TForm::construct(reference));
     }
 
@@ -44,12 +52,29 @@ public:
     //! True while Run() handles events.
     bool Running() const { return m_running; }
 
+    /*!
+        The span of a program's run, held by the toolkit's main() around the program's entry:
+        the command line for Initialize() from its start, the windows and widgets taken down at
+        its end.
+    */
+    class Lifetime
+    {
+    public:
+        Lifetime(int &argc, char **argv);
+        ~Lifetime();
+        Lifetime(const Lifetime &) = delete;
+        Lifetime &operator=(const Lifetime &) = delete;
+    };
+
 private:
+    void beginForm(const QMetaObject &formClass);
     void adopt(std::unique_ptr<TForm> form);
     //! Deletes the windows, then the widgets they were made with.
     void finish();
-    static void finishAtExit();
+    static void endInsideExit();
 
+    int *m_argc = nullptr;
+    char **m_argv = nullptr;
     std::unique_ptr<QApplication> m_widgets;
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm *m_mainForm = nullptr;

@@ -9,6 +9,9 @@ class TItemHeightDelegate;
 class TComboBox : public QComboBox
 {
     Q_OBJECT
+    // How Qt Designer offers a new one: its tool tip, size, caption and whether it holds controls.
+    Q_CLASSINFO("Description", "An editable text field with a drop-down list of choices")
+    Q_CLASSINFO("DefaultSize", "100,21")
     //! Height of each line of the drop-down list in pixels; 0 uses the style's default.
     Q_PROPERTY(int ItemHeight READ ItemHeight WRITE setItemHeight)
 

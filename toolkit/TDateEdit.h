@@ -17,6 +17,10 @@
 class TDateEdit : public TEdit
 {
     Q_OBJECT
+    // How Qt Designer offers a new one: its tool tip, size, caption and whether it holds controls.
+    Q_CLASSINFO("Description", "A date field with a button that drops down a calendar")
+    Q_CLASSINFO("DefaultSize", "80,21")
+    Q_CLASSINFO("NewCaptionIsName", "false")
     Q_PROPERTY(TDisplaySettings CalendarDisplaySettings READ CalendarDisplaySettings WRITE
                    setCalendarDisplaySettings)
     //! Captions of the calendar's confirm and cancel buttons where a calendar has them; the

@@ -11,11 +11,15 @@ TEdit::TEdit(QWidget *parent)
     connect(this, &QLineEdit::textEdited, this, &TEdit::applyCharCase);
 }
 
+// QLineEdit's own default stops at 32767 characters; no limit means none.
+int TEdit::MaxLength() const
+{
+    return maxLength() == std::numeric_limits<int>::max() ? 0 : maxLength();
+}
+
 void TEdit::setMaxLength(int length)
 {
-    m_maxLength = qMax(0, length);
-    // QLineEdit's own default stops at 32767 characters; no limit means none.
-    QLineEdit::setMaxLength(m_maxLength > 0 ? m_maxLength : std::numeric_limits<int>::max());
+    QLineEdit::setMaxLength(length > 0 ? length : std::numeric_limits<int>::max());
 }
 
 void TEdit::setCharCase(TEditCharCase charCase)

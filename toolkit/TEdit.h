@@ -7,8 +7,15 @@
 class TEdit : public QLineEdit
 {
     Q_OBJECT
-    //! Longest text the user may enter; 0 sets no limit.
+    // How Qt Designer offers a new one: its tool tip, size, caption and whether it holds controls.
+    Q_CLASSINFO("Description", "A one-line text field")
+    Q_CLASSINFO("DefaultSize", "80,21")
+    Q_CLASSINFO("NewCaptionIsName", "true")
+    //! Longest text the user may enter; 0 sets no limit. It is QLineEdit's own maximum length,
+    //! read and written with 0 for none.
     Q_PROPERTY(int MaxLength READ MaxLength WRITE setMaxLength)
+    //! QLineEdit's maxLength, the same limit as MaxLength: Qt Designer offers only the latter.
+    Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength DESIGNABLE false)
     //! Whether typed letters keep their case or are turned to upper or lower case.
     Q_PROPERTY(TEditCharCase CharCase READ CharCase WRITE setCharCase)
 
@@ -18,9 +25,10 @@ public:
 
     Q_INVOKABLE explicit TEdit(QWidget *parent = nullptr);
 
-    int MaxLength() const { return m_maxLength; }
-    //! Hides QLineEdit's own, so that code uic generates for the property MaxLength calls this
-    //! one, where 0 means no limit.
+    int MaxLength() const;
+    //! Named so because Qt Designer and uic write a property Name through setName(): another
+    //! name makes Designer save MaxLength as a dynamic property. It sets QLineEdit's one limit,
+    //! with 0 for none where QLineEdit's own would admit no text.
     void setMaxLength(int length);
     TEditCharCase CharCase() const { return m_charCase; }
     void setCharCase(TEditCharCase charCase);
@@ -32,6 +40,5 @@ signals:
 private:
     void applyCharCase();
 
-    int m_maxLength = 0;
     TEditCharCase m_charCase = ecNormal;
 };

@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "TFormLoader.h"
 
+#include "ControlClasses.h"
+#include "ErrorReport.h"
 #include "Exception.h"
-#include "TButton.h"
-#include "TComboBox.h"
-#include "TDateEdit.h"
-#include "TEdit.h"
 #include "TEventBinding.h"
 #include "TForm.h"
-#include "TLabel.h"
-#include "TListBox.h"
-#include "TPanel.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -26,20 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The control classes a description may use.
-const QMetaObject *const controlClasses[] = {
-    &TButton::staticMetaObject,
-    &TComboBox::staticMetaObject,
-    &TDateEdit::staticMetaObject,
-    &TEdit::staticMetaObject,
-    &TLabel::staticMetaObject,
-    &TListBox::staticMetaObject,
-    &TPanel::staticMetaObject,
-};
-
 const QMetaObject *controlClass(const QString &name)
 {
-    for (const QMetaObject *metaObject : controlClasses) {
+    for (const QMetaObject *metaObject : ControlClasses) {
         if (QLatin1StringView(metaObject->className()) == name)
             return metaObject;
     }
@@ -126,6 +110,53 @@ struct StoredProperty
     QString value;        // its text, for the values that are text
 };
 
+// A value stored as plain text that can be wrong: the element it is stored in, the C++ type it
+// must read as, and whether a text does, as QUiLoader reads it. Where it does not, QUiLoader
+// reads 0 or false without a word. A string, cstring, enum or set is any text.
+struct TextValue
+{
+    QLatin1StringView element;
+    const char *type;
+    bool (*reads)(const QString &text);
+};
+
+template<auto Convert>
+bool readsAsNumber(const QString &text)
+{
+    bool valid = false;
+    (text.trimmed().*Convert)(&valid, 10);
+    return valid;
+}
+
+template<auto Convert>
+bool readsAsReal(const QString &text)
+{
+    bool valid = false;
+    (text.trimmed().*Convert)(&valid);
+    return valid;
+}
+
+const TextValue checkedTextValues[] = {
+    {"number"_L1, "int", readsAsNumber<&QString::toInt>},
+    {"uInt"_L1, "uint", readsAsNumber<&QString::toUInt>},
+    {"longLong"_L1, "qlonglong", readsAsNumber<&QString::toLongLong>},
+    {"uLongLong"_L1, "qulonglong", readsAsNumber<&QString::toULongLong>},
+    {"double"_L1, "double", readsAsReal<&QString::toDouble>},
+    {"float"_L1, "float", readsAsReal<&QString::toFloat>},
+    {"bool"_L1,
+     "bool",
+     [](const QString &text) { return text == "true"_L1 || text == "false"_L1; }},
+};
+
+const TextValue *textValue(const QString &element)
+{
+    for (const TextValue &value : checkedTextValues) {
+        if (value.element == element)
+            return &value;
+    }
+    return nullptr;
+}
+
 // Why the toolkit cannot apply a stored property, or nothing when it can. QUiLoader would skip
 // or misread each of these without a word.
 QString propertyProblem(const StoredProperty &stored)
@@ -148,6 +179,8 @@ QString propertyProblem(const StoredProperty &stored)
             where, className, stored.name, shown);
     }
     const QMetaProperty property = stored.controlClass->property(index);
+    if (const TextValue *value = textValue(stored.type); value && !value->reads(stored.value))
+        return u"%1: %2 is not a valid %3"_s.arg(where, shown, QLatin1StringView(value->type));
     if (property.isEnumType()) {
         const QMetaEnum enumerator = property.enumerator();
         const auto wanted = enumerator.isFlag() ? "set"_L1 : "enum"_L1;
@@ -179,13 +212,6 @@ QString propertyProblem(const StoredProperty &stored)
         return u"%1: the %2 of a %3 is %4, not %5"_s.arg(
             where, stored.name, className, withArticle(property.typeName()), shown);
     }
-    bool valid = true;
-    if (wanted == "number"_L1)
-        stored.value.trimmed().toInt(&valid);
-    else if (wanted == "bool"_L1)
-        valid = stored.value == "true"_L1 || stored.value == "false"_L1;
-    if (!valid)
-        return u"%1: %2 is not a valid %3"_s.arg(where, shown, property.typeName());
     return {};
 }
 
@@ -285,6 +311,8 @@ QtMessageHandler previousHandler = nullptr;
 
 void collectLoadProblems(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    // Not the description's fault, and the load would never finish.
+    ErrorReport::endOnThreadCreationFailure(u"EStartupError"_s, message);
     if (loadProblems && type != QtDebugMsg && type != QtInfoMsg)
         loadProblems->append(message);
     else if (previousHandler)

@@ -7,6 +7,10 @@
 class TLabel : public QLabel
 {
     Q_OBJECT
+    // How Qt Designer offers a new one: its tool tip, size, caption and whether it holds controls.
+    Q_CLASSINFO("Description", "A caption, sized to its text")
+    Q_CLASSINFO("DefaultSize", "34,13")
+    Q_CLASSINFO("NewCaptionIsName", "true")
     //! When false the label paints its own background instead of letting its parent's show.
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE setParentColor)
     //! The text, sized to; a description keeps it as the label's text.

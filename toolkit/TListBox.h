@@ -11,6 +11,9 @@ class TItemHeightDelegate;
 class TListBox : public QListWidget
 {
     Q_OBJECT
+    // How Qt Designer offers a new one: its tool tip, size, caption and whether it holds controls.
+    Q_CLASSINFO("Description", "A list of text lines the user can select one of")
+    Q_CLASSINFO("DefaultSize", "100,80")
     //! Height of each line in pixels; 0 uses the style's default.
     Q_PROPERTY(int ItemHeight READ ItemHeight WRITE setItemHeight)
 

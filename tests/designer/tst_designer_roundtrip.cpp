@@ -3,17 +3,20 @@
 // it opens Brisquel_Unit.ui, saves it under a new name with its own Save As, and the window the
 // form loader builds from what it wrote is the window it builds from the committed description.
 #include "Brisquel_Unit.h"
+#include "ControlClasses.h"
 #include "TEventBinding.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
+#include <QLabel>
 #include <QMetaProperty>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QResource>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <chrono>
 
@@ -89,6 +92,10 @@ QStringList windowTable(TForm1 &window)
         }
         for (const QByteArray &dynamic : object->dynamicPropertyNames())
             rows.append(u"%1.%2 = %3"_s.arg(name, dynamic, shown(object->property(dynamic))));
+        // The control a label names, which is no property of the label.
+        if (const auto *label = qobject_cast<QLabel *>(object))
+            rows.append(u"%1: buddy %2"_s.arg(
+                name, label->buddy() ? label->buddy()->objectName() : u"none"_s));
         const auto bindings = object->findChildren<TEventBinding *>(Qt::FindDirectChildrenOnly);
         rows.append(u"%1: %2 event bindings"_s.arg(name).arg(bindings.size()));
     }
@@ -111,13 +118,16 @@ class tst_DesignerRoundTrip : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void designerUsedTheToolkitsControls();
     void savedDescriptionBuildsTheSameWindow();
     void savedDescriptionIsTheCommittedOne();
 
 private:
     QStringList buildWindow(const QString &description, QPoint *position = nullptr);
+    QString designerOutput();
     QString diagnostics();
 
+    QByteArray m_designerOutput;
     QTemporaryDir m_directory;
     QProcess m_designer;
     QString m_saved;
@@ -141,6 +151,7 @@ void tst_DesignerRoundTrip::initTestCase()
     environment.insert(u"HOME"_s, m_directory.path());
     environment.insert(u"XDG_CONFIG_HOME"_s, m_directory.filePath(u"config"_s));
     environment.insert(u"QT_PLUGIN_PATH"_s, pluginPath);
+    environment.insert(u"QT_DEBUG_PLUGINS"_s, u"1"_s); // says which plugins it loaded
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
     environment.remove(u"LANGUAGE"_s);
@@ -194,10 +205,64 @@ void tst_DesignerRoundTrip::cleanupTestCase()
     }
 }
 
+QString tst_DesignerRoundTrip::designerOutput()
+{
+    m_designerOutput += m_designer.readAll();
+    return QString::fromLocal8Bit(m_designerOutput);
+}
+
 QString tst_DesignerRoundTrip::diagnostics()
 {
     return u"Windows shown: [%1]. Designer's output: %2"_s.arg(
-        visibleWindowNames().replace(u'\n', u"; "_s), QString::fromLocal8Bit(m_designer.readAll()));
+        visibleWindowNames().replace(u'\n', u"; "_s), designerOutput());
+}
+
+// Without the toolkit's plugin Designer still opens and saves the description, and the loader
+// still builds the same window from it: Designer then keeps a property it does not know on a
+// control (ItemHeight, ParentColor, ...) as a dynamic one, which the loader applies just the same.
+void tst_DesignerRoundTrip::designerUsedTheToolkitsControls()
+{
+    const QString output = designerOutput();
+    const QRegularExpression loaded(u"libbrisquel_designer_plugin[^\\n]*loaded library"_s);
+    QVERIFY2(loaded.match(output).hasMatch(),
+             qPrintable(u"Designer did not load the toolkit's plugin. Its output: "_s + output));
+
+    QFile saved(m_saved);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&saved);
+    QStringList controls;
+    QStringList dynamic;
+    // The open widgets: their names and, for the toolkit's controls, their classes.
+    QList<std::pair<QString, const QMetaObject *>> widgets;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == "widget"_L1)
+            widgets.removeLast();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == "widget"_L1) {
+            const auto className = xml.attributes().value("class"_L1);
+            const QString name = xml.attributes().value("name"_L1).toString();
+            const QMetaObject *control = nullptr;
+            for (const QMetaObject *candidate : ControlClasses) {
+                if (className == QLatin1StringView(candidate->className()))
+                    control = candidate;
+            }
+            if (control)
+                controls.append(name);
+            widgets.append({name, control});
+        } else if (xml.name() == "property"_L1 && !widgets.isEmpty() && widgets.last().second
+                   && xml.attributes().value("stdset"_L1) == "0"_L1) {
+            const QString name = xml.attributes().value("name"_L1).toString();
+            if (widgets.last().second->indexOfProperty(qPrintable(name)) >= 0)
+                dynamic.append(u"%1.%2"_s.arg(widgets.last().first, name));
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(controls.size(), 15);
+    QVERIFY2(dynamic.isEmpty(),
+             qPrintable(u"Designer saved declared properties as dynamic ones: "_s
+                        + dynamic.join(u", "_s)));
 }
 
 // Builds TForm1 from \a description with the program's own loader, as it would be embedded.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "XDisplay.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <bit>
 #include <map>
@@ -204,6 +206,16 @@ QRect XDisplay::geometry(WindowId window) const
         || !XTranslateCoordinates(d->display, window, d->root, 0, 0, &x, &y, &child))
         return {};
     return {x, y, attributes.width, attributes.height};
+}
+
+qsizetype XDisplay::distinctColours(const QImage &image, qsizetype enough)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height() && colours.size() < enough; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        colours.unite(QSet<QRgb>(line, line + image.width()));
+    }
+    return colours.size();
 }
 
 QImage XDisplay::grab(WindowId window) const

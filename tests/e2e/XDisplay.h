@@ -50,6 +50,12 @@ public:
     QRect geometry(WindowId window) const;
     //! What the window shows now, or a null image when it is not viewable.
     QImage grab(WindowId window) const;
+    /*!
+        The number of colours in \a image, counted up to \a enough. Nothing announces the end
+        of another client's drawing: a window that shows more than a handful of colours was
+        drawn, which neither an undrawn window nor a plain background is.
+    */
+    static qsizetype distinctColours(const QImage &image, qsizetype enough);
 
     /*!
         Asks \a window to close as a window manager's close button does: a WM_PROTOCOLS client

@@ -46,8 +46,11 @@ private slots:
 
 private:
     bool startServer();
+    void stopServer();
 
     QTemporaryDir m_runtimeDirectory;
+    int m_displayNumber = -1;
+    qint64 m_serverId = 0;
     QString m_display;
     QProcess m_server;
     QProcess m_program;
@@ -61,40 +64,62 @@ void tst_E2eDisplayLost::initTestCase()
 
 void tst_E2eDisplayLost::cleanup()
 {
-    for (QProcess *process : {&m_program, &m_server}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished();
-        }
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished();
     }
+    stopServer();
 }
 
-// An Xvfb server on the first display number that no other server holds.
+// An Xvfb server of the test's own: Xvfb takes the first free display number itself, holding it
+// with its lock file, and writes it to its standard output (-displayfd 1).
 bool tst_E2eDisplayLost::startServer()
 {
-    for (int number = 70; number < 200; ++number) {
-        const QString socket = u"/tmp/.X11-unix/X%1"_s.arg(number);
-        if (QFile::exists(socket) || QFile::exists(u"/tmp/.X%1-lock"_s.arg(number)))
-            continue;
-        m_display = u":%1"_s.arg(number);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(u"Xvfb"_s,
-                       {m_display,
-                        u"-screen"_s,
-                        u"0"_s,
-                        u"1280x1024x24"_s,
-                        u"-nolisten"_s,
-                        u"tcp"_s,
-                        u"-noreset"_s});
-        if (!m_server.waitForStarted())
-            return false;
-        QDeadlineTimer deadline(startTimeout);
-        while (!QFile::exists(socket) && !deadline.hasExpired() && !m_server.waitForFinished(50)) {
+    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_server.start(u"Xvfb"_s,
+                   {u"-displayfd"_s,
+                    u"1"_s,
+                    u"-screen"_s,
+                    u"0"_s,
+                    u"1280x1024x24"_s,
+                    u"-nolisten"_s,
+                    u"tcp"_s,
+                    u"-noreset"_s});
+    if (!m_server.waitForStarted())
+        return false;
+    m_serverId = m_server.processId();
+    const QDeadlineTimer deadline(startTimeout);
+    while (!m_server.canReadLine() && !deadline.hasExpired()
+           && m_server.state() == QProcess::Running)
+        m_server.waitForReadyRead(100);
+    bool isNumber = false;
+    m_displayNumber = QString::fromLatin1(m_server.readLine()).trimmed().toInt(&isNumber);
+    if (!isNumber || m_server.state() != QProcess::Running)
+        return false;
+    m_display = u":%1"_s.arg(m_displayNumber);
+    return true;
+}
+
+// Xvfb removes its lock file and socket when it ends, but not when it is killed: those of a
+// server of this test's own go with it, so that no display number is used up.
+void tst_E2eDisplayLost::stopServer()
+{
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(exitTimeoutMs)) {
+            m_server.kill();
+            m_server.waitForFinished();
         }
-        if (QFile::exists(socket) && m_server.state() == QProcess::Running)
-            return true;
     }
-    return false;
+    if (m_displayNumber < 0)
+        return;
+    QFile lock(u"/tmp/.X%1-lock"_s.arg(m_displayNumber));
+    if (lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == m_serverId) {
+        lock.close();
+        QFile::remove(u"/tmp/.X11-unix/X%1"_s.arg(m_displayNumber));
+        lock.remove();
+    }
+    m_displayNumber = -1;
 }
 
 void tst_E2eDisplayLost::endsWithReport_data()
@@ -144,6 +169,7 @@ void tst_E2eDisplayLost::endsWithReport()
         break;
     case Loss::ServerKilled:
         m_server.kill();
+        m_server.waitForFinished();
         break;
     case Loss::ClientKilled:
         QCOMPARE(QProcess::execute(u"xkill"_s,
@@ -155,7 +181,9 @@ void tst_E2eDisplayLost::endsWithReport()
     QVERIFY2(m_program.waitForFinished(exitTimeoutMs), "the program is still running");
     qInfo("the program ended %lld ms after the display was lost", sinceLoss.elapsed());
     const QString errors = QString::fromLocal8Bit(m_program.readAllStandardError());
-    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit); // no signal, no core dump
+    // No signal, no core dump.
+    QVERIFY2(m_program.exitStatus() == QProcess::NormalExit,
+             qPrintable(u"ended by signal %1: "_s.arg(m_program.exitCode()) + errors));
     QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(errors));
     QVERIFY2(QDir(workingDirectory.path()).isEmpty(), "the program left a core file");
 

@@ -4,7 +4,6 @@
 
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,16 +42,6 @@ QRect expectedGeometry()
                                : QRect();
 }
 const QRect form1Geometry = expectedGeometry();
-
-qsizetype distinctColours(const QImage &image, qsizetype enough)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height() && colours.size() < enough; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        colours.unite(QSet<QRgb>(line, line + image.width()));
-    }
-    return colours.size();
-}
 
 } // namespace
 
@@ -190,14 +179,12 @@ void tst_E2eWindow::drawsForm1()
     const XDisplay::WindowId window = waitForWindow(u"Form1"_s);
     QVERIFY2(window, qPrintable(diagnostics()));
 
-    // Nothing announces the end of another client's drawing: look until the window shows more
-    // than a handful of colours, which neither an undrawn window nor a plain background has.
     constexpr qsizetype drawn = 16;
     QImage screenshot;
     const bool shown = m_x->waitUntil(
         [&] {
             screenshot = m_x->grab(window);
-            return distinctColours(screenshot, drawn) >= drawn;
+            return XDisplay::distinctColours(screenshot, drawn) >= drawn;
         },
         QDeadlineTimer(startTimeout),
         10ms);

@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QLocale>
+#include <QMetaProperty>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +36,7 @@ private slots:
     void labelSizesItselfToItsCaption();
     void editSettings_data();
     void editSettings();
+    void editHasOneMaximumLength();
     void comboBoxKeepsTypedTextOutOfItsList();
     void storedSettingsAcceptTheirNames();
     void dateButtonSitsBesideTheField();
@@ -108,10 +110,28 @@ void tst_Controls::editSettings()
     QFETCH(QString, shown);
 
     TEdit edit;
-    edit.setMaxLength(maxLength);
+    QVERIFY(edit.setProperty("MaxLength", maxLength));
     edit.setCharCase(charCase);
     edit.insert(typed); // as typing or pasting does
     QCOMPARE(edit.text(), shown);
+}
+
+// A field has one maximum length: QLineEdit's own, which Qt Designer does not offer beside
+// MaxLength, and which MaxLength reports however it was set.
+void tst_Controls::editHasOneMaximumLength()
+{
+    const QMetaObject &edit = TEdit::staticMetaObject;
+    const QMetaProperty qtLimit = edit.property(edit.indexOfProperty("maxLength"));
+    QVERIFY(!qtLimit.isDesignable());
+    QVERIFY(edit.property(edit.indexOfProperty("MaxLength")).isDesignable());
+
+    TEdit field;
+    QCOMPARE(field.property("MaxLength"), QVariant(0));
+    static_cast<QLineEdit &>(field).setMaxLength(5);
+    QCOMPARE(field.property("MaxLength"), QVariant(5));
+    QVERIFY(field.setProperty("MaxLength", 0));
+    field.insert(QString(40'000, u'7'));
+    QCOMPARE(field.text().size(), 40'000);
 }
 
 void tst_Controls::comboBoxKeepsTypedTextOutOfItsList()

@@ -72,6 +72,12 @@ FIXTURE(TUnknownDynamicPropertyForm)
 FIXTURE(TWrongTypeForm)
 FIXTURE(TNotANumberForm)
 FIXTURE(TEnumAsTextForm)
+FIXTURE(TNotADoubleForm)
+FIXTURE(TNotAFloatForm)
+FIXTURE(TNotAnUnsignedIntForm)
+FIXTURE(TNotALongLongForm)
+FIXTURE(TNotAnUnsignedLongLongForm)
+FIXTURE(TCStringOfTheWrongTypeForm)
 #undef FIXTURE
 
 // Constructs a fixture window and reports the reference as it was left.
@@ -204,6 +210,27 @@ void tst_FormLoader::loadFailures_data()
     QTest::newRow("number that is not one")
         << &construct<TNotANumberForm> << u"EReadError"_s
         << QStringList{u"DateEdit1.ButtonWidth: the number \"23px\" is not a valid int"_s};
+    // Each value Qt Designer stores as text that must read as a number.
+    QTest::newRow("double that is not one")
+        << &construct<TNotADoubleForm> << u"EReadError"_s
+        << QStringList{u"DateEdit1.windowOpacity: the double \"abc\" is not a valid double"_s};
+    QTest::newRow("float out of range")
+        << &construct<TNotAFloatForm> << u"EReadError"_s
+        << QStringList{u"DateEdit1.windowOpacity: the float \"1e99\" is not a valid float"_s};
+    QTest::newRow("negative uInt")
+        << &construct<TNotAnUnsignedIntForm> << u"EReadError"_s
+        << QStringList{u"DateEdit1.ButtonWidth: the uInt \"-1\" is not a valid uint"_s};
+    QTest::newRow("longLong that is not one")
+        << &construct<TNotALongLongForm> << u"EReadError"_s
+        << QStringList{u"DateEdit1.ButtonWidth: the longLong \"12x\" is not a valid qlonglong"_s};
+    QTest::newRow("negative uLongLong")
+        << &construct<TNotAnUnsignedLongLongForm> << u"EReadError"_s
+        << QStringList{u"DateEdit1.ButtonWidth: the uLongLong \"-5\" is not a valid qulonglong"_s};
+    // A cstring is any text: it can only be of the wrong type.
+    QTest::newRow("cstring of the wrong type")
+        << &construct<TCStringOfTheWrongTypeForm> << u"EReadError"_s
+        << QStringList{u"Edit1.MaxLength: the MaxLength of a TEdit is an int, not the cstring "
+                       "\"12\""_s};
     QTest::newRow("enumeration stored as text")
         << &construct<TEnumAsTextForm> << u"EReadError"_s
         << QStringList{

@@ -5,7 +5,7 @@
 #include "Brisquel_Unit.h"
 #include "TApplication.h"
 
-int main(int argc, char *argv[])
+void ProgramMain()
 {
     // The window is never shown: no display is needed to check it. Qt for Windows, built into the
     // tool, brings the minimal platform for that.
@@ -15,7 +15,6 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     RequireDerivedFormResource = true;
-    Application.Initialize(argc, argv);
+    Application.Initialize();
     Application.CreateForm(Form1);
-    return 0;
 }

@@ -19,10 +19,10 @@ bool TFormLoader::load(TForm &form)
     return true;
 }
 
-int main(int argc, char *argv[])
+void ProgramMain()
 {
     RequireDerivedFormResource = true;
-    Application.Initialize(argc, argv);
+    Application.Initialize();
     Application.CreateForm(Form1);
     Application.Run();
 }

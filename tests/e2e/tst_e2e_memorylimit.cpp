@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+// The program started under a limit on its address space (ulimit -v): at each limit it either
+// opens its window, paints it and ends with 0 when it is closed, or ends with the start-up report
+// and 217. It never waits for ever, as it did where Qt could not start the threads it needs.
+#include "XDisplay.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString brisquel = QStringLiteral(BRISQUEL_PATH);
+
+// Generous: a start-up that stopped ends within some seconds, and the machine may be busy.
+constexpr auto startTimeout = 60s;
+constexpr int exitTimeoutMs = 10'000;
+constexpr int exitCodeOfUnhandledError = 217;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+} // namespace
+
+class tst_E2eMemoryLimit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void endsAtEveryLimit_data();
+    void endsAtEveryLimit();
+
+private:
+    QString diagnostics();
+
+    QTemporaryDir m_runtimeDirectory;
+    std::unique_ptr<XDisplay> m_x;
+    QProcess m_program;
+    QByteArray m_standardError;
+};
+
+void tst_E2eMemoryLimit::initTestCase()
+{
+    if (addressSanitizer)
+        QSKIP("AddressSanitizer reserves terabytes of shadow memory at start, which no ulimit -v "
+              "in this range allows");
+    QVERIFY(m_runtimeDirectory.isValid());
+    QVERIFY(QFileInfo(brisquel).isExecutable());
+    m_x = std::make_unique<XDisplay>();
+    QVERIFY2(m_x->isOpen(), "no X server: run under with-xvfb.sh");
+}
+
+void tst_E2eMemoryLimit::cleanup()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished();
+    }
+}
+
+QString tst_E2eMemoryLimit::diagnostics()
+{
+    m_standardError += m_program.readAllStandardError();
+    return u"exit code %1; standard error:\n%2"_s.arg(m_program.state() == QProcess::NotRunning
+                                                          ? QString::number(m_program.exitCode())
+                                                          : u"none yet"_s,
+                                                      QString::fromLocal8Bit(m_standardError));
+}
+
+void tst_E2eMemoryLimit::endsAtEveryLimit_data()
+{
+    QTest::addColumn<int>("megabytes");
+    for (int megabytes = 80; megabytes <= 160; megabytes += 10)
+        QTest::addRow("%d MB", megabytes) << megabytes;
+}
+
+void tst_E2eMemoryLimit::endsAtEveryLimit()
+{
+    QFETCH(int, megabytes);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeDirectory.path());
+    m_program.setProcessEnvironment(environment);
+    m_standardError.clear();
+    m_program.start(u"sh"_s,
+                    {u"-c"_s,
+                     u"ulimit -v \"$1\" && exec \"$2\""_s,
+                     u"sh"_s,
+                     QString::number(megabytes * 1024),
+                     brisquel});
+    QVERIFY(m_program.waitForStarted());
+
+    // Until the program ends, or its window is mapped and painted.
+    XDisplay::WindowId window = 0;
+    m_x->waitUntil(
+        [&] {
+            if (m_program.waitForFinished(0))
+                return true;
+            window = m_x->mappedWindow(u"Form1"_s);
+            return window != 0 && XDisplay::distinctColours(m_x->grab(window), 16) >= 16;
+        },
+        QDeadlineTimer(startTimeout),
+        50ms);
+
+    if (m_program.state() == QProcess::NotRunning) {
+        const QString errors = diagnostics();
+        QCOMPARE(m_program.exitStatus(), QProcess::NormalExit); // no signal, no core dump
+        QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(errors));
+        const QStringList lines = QString::fromLocal8Bit(m_standardError).split(u'\n');
+        const qsizetype report = lines.indexOf(
+            QRegularExpression(uR"re(^An unhandled exception occurred at \$[0-9A-F]+:$)re"_s));
+        QVERIFY2(report >= 0 && report + 1 < lines.size(), qPrintable(errors));
+        QVERIFY2(lines[report + 1].startsWith(u"EStartupError : "_s), qPrintable(errors));
+        qInfo("%d MB: ended at start-up with 217: %s", megabytes, qPrintable(lines[report + 1]));
+        return;
+    }
+    QVERIFY2(window != 0, qPrintable(u"neither a painted window nor an end: "_s + diagnostics()));
+    QVERIFY2(m_x->sendDeleteWindow(window), "Form1 does not take WM_DELETE_WINDOW");
+    QVERIFY2(m_program.waitForFinished(exitTimeoutMs), qPrintable(diagnostics()));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_program.exitCode() == 0, qPrintable(diagnostics()));
+    qInfo("%d MB: opened, painted, closed with 0", megabytes);
+}
+
+QTEST_GUILESS_MAIN(tst_E2eMemoryLimit)
+#include "tst_e2e_memorylimit.moc"

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+// The toolkit's main(): the application object exists before the program's entry runs, and its
+// windows and widgets are taken down when the entry returns, before static destruction begins.
+#include "TApplication.h"
+
+int main(int argc, char *argv[])
+{
+    const TApplication::Lifetime lifetime(argc, argv);
+    ProgramMain();
+    return 0;
+}
