@@ -47,8 +47,9 @@ struct PreparedStep
 PreparedStep steps[2];
 volatile std::sig_atomic_t currentStep = 0;
 
-// The faults start-up ends on with a report, and what was there before.
-constexpr int faults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+// The faults start-up ends on with a report, and what was there before. An abort counts among
+// them: short of memory, a failed allocation ends in abort() before anything could be written.
+constexpr int faults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 struct sigaction previousFaultActions[std::size(faults)]{};
 bool faultsHandled[std::size(faults)]{};
 
@@ -150,6 +151,9 @@ void onFault(int signal)
         reportAndExit("Start-up failed with a bus error (SIGBUS) while ", ".");
     case SIGILL:
         reportAndExit("Start-up failed with an illegal instruction (SIGILL) while ", ".");
+    case SIGABRT:
+        reportAndExit("Start-up was aborted (SIGABRT) while ",
+                      ". Short of memory, a failed allocation ends this way.");
     default:
         reportAndExit("Start-up failed with an arithmetic fault (SIGFPE) while ", ".");
     }
