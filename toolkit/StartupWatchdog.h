@@ -12,9 +12,9 @@ class QWidget;
     painted. No other thread can be relied on to notice, so a timer signal on the main thread
     checks once a second whether start-up still gets on: when the main thread has used no
     processor time for several seconds, and is not waiting for events in the loop, it has
-    stopped. Short of memory, some libraries also fail with a fault (SIGSEGV) instead of an
-    error; while start-up runs, such a fault ends it with the same kind of report, unless a
-    handler of its own (a sanitizer's) was there first.
+    stopped. Short of memory, some libraries also fail with a fault (SIGSEGV) or an abort
+    (SIGABRT) instead of an error; while start-up runs, such a signal ends it with the same kind
+    of report, unless a handler of its own (a sanitizer's) was there first.
 
     The reports are written beforehand: the signal handlers only write them and end the process.
     Watching stops once the main window has been painted for the first time. Only where POSIX
