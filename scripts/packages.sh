@@ -33,6 +33,8 @@ test_packages=(
     # Qt Designer, which edits the window with the toolkit's plugin, and xdotool, which types
     # into it in the round-trip test.
     designer-qt6 xdotool
+    # A developer's debugger, holding the program's start-up in a test.
+    gdb
     # The screen reader test: Orca itself, in a desktop session of the test's own (the session
     # and accessibility buses, a window manager, and speech-dispatcher with its eSpeak NG voice,
     # which speaks into ALSA's null device).

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "DisplayConnection.h"
 
-#include <QGuiApplication>
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QWidget>
 
 #ifdef BRISQUEL_HAVE_XCB
 #include <xcb/xcb.h>
@@ -24,7 +26,54 @@ QNativeInterface::QX11Application *x11()
                        : nullptr;
 }
 
+// X tells every client that watches a window's structure, as Qt does for its own, when the window
+// is destroyed. Qt forgets a native window it destroys before the news comes back.
+class NativeWindowWatch : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    NativeWindowWatch(QWidget &window, std::function<void()> onDestroyed)
+        : QObject(&window)
+        , m_window(window)
+        , m_onDestroyed(std::move(onDestroyed))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~NativeWindowWatch() override
+    {
+        if (auto *application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+            return false;
+        const auto *destroyed = reinterpret_cast<const xcb_destroy_notify_event_t *>(event);
+        if (m_reported || !m_window.testAttribute(Qt::WA_WState_Created)
+            || destroyed->window != m_window.internalWinId())
+            return false;
+        m_reported = true;
+        // Not from inside Qt's handling of the event.
+        QMetaObject::invokeMethod(this, m_onDestroyed, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    std::function<void()> m_onDestroyed;
+    bool m_reported = false;
+};
+
 } // namespace
+
+void watchNativeWindow(QWidget &window, std::function<void()> onDestroyed)
+{
+    if (x11())
+        new NativeWindowWatch(window, std::move(onDestroyed));
+}
 
 bool lost()
 {
@@ -52,6 +101,8 @@ QString name()
 {
     return {};
 }
+
+void watchNativeWindow(QWidget &, std::function<void()>) {}
 
 #endif
 

@@ -3,6 +3,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 /*!
     The widgets' connection to the display they show their windows on. On X11 the connection can
     break under a running program: the X server ends, or closes the connection (xkill, a
@@ -16,5 +20,13 @@ bool lost();
 //! The display the widgets were started on, as the platform names it (":0"); empty where the
 //! platform names none.
 QString name();
+
+/*!
+    Calls \a onDestroyed from the event loop when another program destroys the native window of
+    \a window (on X11, a client may destroy any window: XDestroyWindow). A window that the program
+    destroys itself is no such case. The watch ends with \a window. Where the platform has no such
+    notion, nothing is watched.
+*/
+void watchNativeWindow(QWidget &window, std::function<void()> onDestroyed);
 
 } // namespace DisplayConnection

@@ -7,13 +7,18 @@
 #include "ErrorReport.h"
 #include "Exception.h"
 #include "QtTranslations.h"
+#include "StartupFaults.h"
 #include "StartupWatch.h"
-#include "StartupWatchdog.h"
 
 #include <QApplication>
 
 #include <csignal>
 #include <cstdlib>
+
+#if defined(__ELF__) && defined(__GLIBC__)
+#include <dlfcn.h>
+#define BRISQUEL_INTERPOSE_EXIT 1
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +47,7 @@ QtMessageHandler defaultHandler = nullptr;
 void reportFatalMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     // Start-up lasts until the main window has been painted for the first time.
-    const bool started = Application.Running() && !StartupWatchdog::watching();
+    const bool started = Application.Running() && !StartupFaults::watching();
     const QString className = started ? u"EFatalError"_s : u"EStartupError"_s;
     ErrorReport::endOnThreadCreationFailure(className, text);
     if (type != QtFatalMsg) {
@@ -93,7 +98,7 @@ void TApplication::Initialize()
     // program without a word; ignored, the write fails, and the lost display is reported.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    StartupWatchdog::arm(u"starting the widgets (Qt's platform plugin and the display)"_s);
+    StartupFaults::arm(u"starting the widgets (Qt's platform plugin and the display)"_s);
     // A program with a main() of its own has given no command line: Qt then reads none.
     static int noArgumentCount = 0;
     static char *noArguments[] = {nullptr};
@@ -103,21 +108,24 @@ void TApplication::Initialize()
         const StartupWatch watch(argc, argv);
         m_widgets = std::make_unique<GuardedApplication>(argc, argv);
     }
+    m_widgetsStarted = true;
     installQtTranslations();
     QApplication::setWindowIcon(applicationIcon());
+#ifndef BRISQUEL_INTERPOSE_EXIT
     // exit() called while the widgets exist, from inside the loop or by Qt's platform layer when
-    // the display goes away, ends here. Registered once, after the widgets were made.
+    // the display goes away, ends here. Registered once, after the widgets were made; static data
+    // first used later is destroyed before this runs, which only the exit() below avoids.
     static const bool registered = std::atexit(endInsideExit) == 0;
     Q_UNUSED(registered);
+#endif
 }
 
-// exit() runs this before the static data that was first used before Initialize() is destroyed.
-// Nothing here takes a widget down: it ends the process at once, with a report and no box, when
-// the windows cannot be taken down where exit() was called: inside the event loop, or after the
-// display went away.
+// Nothing here takes a widget down, nor uses any static data but the application object's (which
+// outlives every exit() while the widgets exist): it ends the process at once, with a report and
+// no box, when the windows cannot be taken down where exit() was called.
 void TApplication::endInsideExit()
 {
-    if (!Application.m_widgets)
+    if (!Application.m_widgetsStarted)
         return;
     if (DisplayConnection::lost()) {
         const QString display = DisplayConnection::name();
@@ -139,8 +147,9 @@ void TApplication::endInsideExit()
 
 void TApplication::finish()
 {
-    StartupWatchdog::disarm();
+    StartupFaults::disarm();
     m_running = false;
+    m_widgetsStarted = false;
     m_mainForm = nullptr;
     m_forms.clear();
     m_widgets.reset();
@@ -148,7 +157,7 @@ void TApplication::finish()
 
 void TApplication::beginForm(const QMetaObject &formClass)
 {
-    StartupWatchdog::setStep(u"building the window %1 from its description"_s.arg(
+    StartupFaults::setStep(u"building the window %1 from its description"_s.arg(
         QLatin1StringView(formClass.className())));
 }
 
@@ -159,19 +168,52 @@ void TApplication::adopt(std::unique_ptr<TForm> form)
         m_mainForm->winId();
     }
     m_forms.push_back(std::move(form));
-    StartupWatchdog::setStep(u"running the program's start-up code"_s);
+    StartupFaults::setStep(u"running the program's start-up code"_s);
 }
 
-void TApplication::Run()
+int TApplication::Run()
 {
     if (!m_mainForm)
-        return;
+        return m_exitCode;
     QObject::connect(m_mainForm, &TForm::Closed, qApp, &QCoreApplication::quit);
-    StartupWatchdog::setStep(u"showing the window %1 and painting it for the first time"_s.arg(
+    DisplayConnection::watchNativeWindow(*m_mainForm, [this] { endOnWindowLost(); });
+    StartupFaults::setStep(u"showing the window %1 and painting it for the first time"_s.arg(
         QLatin1StringView(m_mainForm->metaObject()->className())));
-    StartupWatchdog::disarmAfterFirstPaint(*m_mainForm);
+    StartupFaults::disarmAfterFirstPaint(*m_mainForm);
     m_mainForm->show();
     m_running = true;
-    QApplication::exec();
+    m_exitCode = QApplication::exec();
     finish();
+    return m_exitCode;
 }
+
+// Qt goes on with a window that is no longer there: the program would run on with nothing to
+// show and no way for its user to end it.
+void TApplication::endOnWindowLost()
+{
+    const QString display = DisplayConnection::name();
+    ErrorReport::reportAndExit(ErrorReport::format(
+        u"EWindowLost"_s,
+        u"The window %1 was destroyed from outside the program (by another program on the "
+        "display %2). The program cannot go on without its window."_s.arg(
+            m_mainForm ? m_mainForm->windowTitle() : QString(),
+            display.isEmpty() ? u"?"_s : display),
+        CallStack::capture()));
+}
+
+#ifdef BRISQUEL_INTERPOSE_EXIT
+// The program's exit(): defined in the executable, it stands for the C library's for every
+// library the program loads (Qt's platform layer among them), so the check above runs before any
+// static data is destroyed, whichever thread calls it. atexit() cannot promise that: static data
+// first used after a handler was registered is destroyed before the handler runs. The C library's
+// exit() then does the rest.
+extern "C" [[noreturn]] void exit(int status) noexcept
+{
+    TApplication::endInsideExit();
+    using Exit = void (*)(int);
+    static const auto libraryExit = reinterpret_cast<Exit>(dlsym(RTLD_NEXT, "exit"));
+    if (libraryExit)
+        libraryExit(status);
+    std::_Exit(status);
+}
+#endif

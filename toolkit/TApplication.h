@@ -3,6 +3,7 @@
 
 #include "TForm.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -45,12 +46,26 @@ public:
         adopt(TForm::construct(reference));
     }
 
-    //! Shows the main window and handles events until it is closed.
-    void Run();
+    /*!
+        Shows the main window and handles events until it is closed, and returns what the event
+        loop returned: 0 when the main window was closed, or the code QCoreApplication::exit()
+        was given. That is also the program's exit status.
+    */
+    int Run();
 
     TForm *MainForm() const { return m_mainForm; }
     //! True while Run() handles events.
     bool Running() const { return m_running; }
+    //! The exit status the program ends with when its entry returns: what Run() returned.
+    int ExitCode() const { return m_exitCode; }
+
+    /*!
+        Runs first when the process is ended with exit(), from any thread, before any static
+        data is destroyed. Ends the process at once with a report when the windows cannot be
+        taken down where exit() was called: inside the event loop, or after the display went
+        away. Otherwise it returns, and exit() goes on.
+    */
+    static void endInsideExit();
 
     /*!
         The span of a program's run, held by the toolkit's main() around the program's entry:
@@ -71,14 +86,19 @@ private:
     void adopt(std::unique_ptr<TForm> form);
     //! Deletes the windows, then the widgets they were made with.
     void finish();
-    static void endInsideExit();
+    //! Ends the process with a report when the main window's native window is destroyed by
+    //! another program.
+    void endOnWindowLost();
 
     int *m_argc = nullptr;
     char **m_argv = nullptr;
     std::unique_ptr<QApplication> m_widgets;
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm *m_mainForm = nullptr;
-    bool m_running = false;
+    // Read by exit(), which any thread may call.
+    std::atomic<bool> m_widgetsStarted = false;
+    std::atomic<bool> m_running = false;
+    int m_exitCode = 0;
 };
 
 //! The program's one application object.

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "XDisplay.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
 #include <bit>
 #include <map>
+#include <set>
 #include <type_traits>
 
 #include <poll.h>
@@ -44,6 +46,7 @@ struct XDisplay::Private
     Atom netWmPid = 0;
     std::map<Window, QString> mapped; // top-level windows now mapped, by their name
     QStringList namesSeen;
+    std::set<std::pair<QString, qint64>> seen; // names and process ids of the windows mapped
 
     QString text(Window window, Atom property) const
     {
@@ -67,6 +70,36 @@ struct XDisplay::Private
         mapped[window] = name;
         if (!namesSeen.contains(name))
             namesSeen.append(name);
+        seen.insert({name, processId(window)});
+    }
+
+    qint64 processId(Window window) const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char *data = nullptr;
+        qint64 pid = -1;
+        if (XGetWindowProperty(display,
+                               window,
+                               netWmPid,
+                               0,
+                               1,
+                               False,
+                               XA_CARDINAL,
+                               &type,
+                               &format,
+                               &count,
+                               &remaining,
+                               &data)
+                == Success
+            && type == XA_CARDINAL && format == 32 && count == 1) {
+            pid = qint64(*reinterpret_cast<const unsigned long *>(data));
+        }
+        if (data)
+            XFree(data);
+        return pid;
     }
 
     void handle(const XEvent &event)
@@ -148,10 +181,10 @@ bool XDisplay::waitUntil(const std::function<bool()> &done,
     }
 }
 
-XDisplay::WindowId XDisplay::mappedWindow(const QString &name) const
+XDisplay::WindowId XDisplay::mappedWindow(const QString &name, qint64 processId) const
 {
     for (const auto &[window, windowName] : d->mapped) {
-        if (windowName == name)
+        if (windowName == name && this->processId(window) == processId)
             return window;
     }
     return 0;
@@ -169,31 +202,12 @@ QString XDisplay::netWmName(WindowId window) const
 
 qint64 XDisplay::processId(WindowId window) const
 {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char *data = nullptr;
-    qint64 pid = -1;
-    if (XGetWindowProperty(d->display,
-                           window,
-                           d->netWmPid,
-                           0,
-                           1,
-                           False,
-                           XA_CARDINAL,
-                           &type,
-                           &format,
-                           &count,
-                           &remaining,
-                           &data)
-            == Success
-        && type == XA_CARDINAL && format == 32 && count == 1) {
-        pid = qint64(*reinterpret_cast<const unsigned long *>(data));
-    }
-    if (data)
-        XFree(data);
-    return pid;
+    return d->processId(window);
+}
+
+bool XDisplay::wasMapped(const QString &name, qint64 processId) const
+{
+    return d->seen.contains({name, processId});
 }
 
 QRect XDisplay::geometry(WindowId window) const
@@ -262,4 +276,31 @@ bool XDisplay::sendDeleteWindow(WindowId window)
     XSendEvent(d->display, window, False, NoEventMask, &event);
     XFlush(d->display);
     return true;
+}
+
+void XDisplay::destroyWindow(WindowId window)
+{
+    XDestroyWindow(d->display, window);
+    XFlush(d->display);
+}
+
+XDisplay::WindowId XDisplay::mapWindowNamed(const QString &name)
+{
+    const Window window
+        = XCreateSimpleWindow(d->display, d->root, 0, 0, 100, 100, 0, 0, WhitePixel(d->display, 0));
+    const QByteArray utf8 = name.toUtf8();
+    Xutf8SetWMProperties(
+        d->display, window, utf8.constData(), nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+    const auto pid = static_cast<unsigned long>(QCoreApplication::applicationPid());
+    XChangeProperty(d->display,
+                    window,
+                    d->netWmPid,
+                    XA_CARDINAL,
+                    32,
+                    PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&pid),
+                    1);
+    XMapWindow(d->display, window);
+    XSync(d->display, False);
+    return window;
 }

@@ -39,10 +39,17 @@ public:
                    QDeadlineTimer deadline,
                    std::chrono::milliseconds recheck = std::chrono::milliseconds::max());
 
-    //! The top-level window now mapped whose name is \a name, or 0, as of the events handled.
-    WindowId mappedWindow(const QString &name) const;
+    /*!
+        The top-level window now mapped whose name is \a name and whose _NET_WM_PID is
+        \a processId, or 0, as of the events handled: another program's window of the same name
+        is never taken for it.
+    */
+    WindowId mappedWindow(const QString &name, qint64 processId) const;
     //! Every name a top-level window has had while mapped since this connection was opened.
     QStringList namesSeen() const;
+    //! Whether a top-level window of \a processId's has been mapped with the name \a name since
+    //! this connection was opened.
+    bool wasMapped(const QString &name, qint64 processId) const;
 
     QString netWmName(WindowId window) const; //!< _NET_WM_NAME; the name above is WM_NAME
     qint64 processId(WindowId window) const;  //!< _NET_WM_PID, or -1
@@ -63,6 +70,15 @@ public:
         take part in that protocol.
     */
     bool sendDeleteWindow(WindowId window);
+
+    //! Destroys \a window as any X client may destroy another's (XDestroyWindow).
+    void destroyWindow(WindowId window);
+
+    /*!
+        Maps a top-level window of this connection's own named \a name, with this process's
+        _NET_WM_PID, as another program's window of that name would be.
+    */
+    WindowId mapWindowNamed(const QString &name);
 
 private:
     struct Private;

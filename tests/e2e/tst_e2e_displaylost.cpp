@@ -153,7 +153,7 @@ void tst_E2eDisplayLost::endsWithReport()
     XDisplay::WindowId window = 0;
     x->waitUntil(
         [&] {
-            window = x->mappedWindow(u"Form1"_s);
+            window = x->mappedWindow(u"Form1"_s, m_program.processId());
             return window != 0 || m_program.waitForFinished(0);
         },
         QDeadlineTimer(startTimeout));

@@ -23,6 +23,7 @@ const QString brisquel = QStringLiteral(BRISQUEL_PATH);
 constexpr auto startTimeout = 60s;
 constexpr int exitTimeoutMs = 10'000;
 constexpr int exitCodeOfUnhandledError = 217;
+constexpr int highestLimit = 160; // megabytes
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool addressSanitizer = true;
@@ -89,13 +90,17 @@ QString tst_E2eMemoryLimit::diagnostics()
 void tst_E2eMemoryLimit::endsAtEveryLimit_data()
 {
     QTest::addColumn<int>("megabytes");
-    for (int megabytes = 80; megabytes <= 160; megabytes += 10)
-        QTest::addRow("%d MB", megabytes) << megabytes;
+    QTest::addColumn<bool>("windowRequired");
+    for (int megabytes = 80; megabytes < highestLimit; megabytes += 10)
+        QTest::addRow("%d MB", megabytes) << megabytes << false;
+    // The program is no heavier than this: here it must show its window.
+    QTest::addRow("%d MB", highestLimit) << highestLimit << true;
 }
 
 void tst_E2eMemoryLimit::endsAtEveryLimit()
 {
     QFETCH(int, megabytes);
+    QFETCH(bool, windowRequired);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(u"QT_QPA_PLATFORM"_s);
@@ -116,7 +121,7 @@ void tst_E2eMemoryLimit::endsAtEveryLimit()
         [&] {
             if (m_program.waitForFinished(0))
                 return true;
-            window = m_x->mappedWindow(u"Form1"_s);
+            window = m_x->mappedWindow(u"Form1"_s, m_program.processId());
             return window != 0 && XDisplay::distinctColours(m_x->grab(window), 16) >= 16;
         },
         QDeadlineTimer(startTimeout),
@@ -124,6 +129,7 @@ void tst_E2eMemoryLimit::endsAtEveryLimit()
 
     if (m_program.state() == QProcess::NotRunning) {
         const QString errors = diagnostics();
+        QVERIFY2(!windowRequired, qPrintable(u"no window at %1 MB: "_s.arg(megabytes) + errors));
         QCOMPARE(m_program.exitStatus(), QProcess::NormalExit); // no signal, no core dump
         QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(errors));
         const QStringList lines = QString::fromLocal8Bit(m_standardError).split(u'\n');

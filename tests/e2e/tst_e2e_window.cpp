@@ -2,6 +2,7 @@
 // The built program, started as a user starts it, on a real X server with no window manager.
 #include "XDisplay.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -58,17 +59,22 @@ private slots:
     void showsForm1AndClosesLikeFromAWindowManager();
     void drawsForm1();
     void reportsTheMissingDescriptionInABox();
+    void endsWhenItsWindowIsDestroyedFromOutside();
+    void opensWhenStartUpIsSteppedInADebugger();
 
 private:
     bool start(const QString &program, const QStringList &arguments = {});
     XDisplay::WindowId waitForWindow(const QString &name);
+    bool pressKey(XDisplay::WindowId window, const QString &key);
     QByteArray standardError();
+    QByteArray standardOutputSoFar();
     QString diagnostics();
 
     QTemporaryDir m_runtimeDirectory;
     std::unique_ptr<XDisplay> m_x;
     QProcess m_process;
     QByteArray m_standardError; // of the program last started, as read so far
+    QByteArray m_standardOutput;
 };
 
 void tst_E2eWindow::initTestCase()
@@ -83,6 +89,10 @@ void tst_E2eWindow::init()
 {
     m_x = std::make_unique<XDisplay>();
     QVERIFY2(m_x->isOpen(), qPrintable(u"cannot open the display "_s + qgetenv("DISPLAY")));
+    // Another program's windows of the same names, shown first: the program's own are found by
+    // its process id.
+    m_x->mapWindowNamed(u"Form1"_s);
+    m_x->mapWindowNamed(u"Error"_s);
 }
 
 void tst_E2eWindow::cleanup()
@@ -103,6 +113,7 @@ bool tst_E2eWindow::start(const QString &program, const QStringList &arguments)
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeDirectory.path());
     m_process.setProcessEnvironment(environment);
     m_standardError.clear();
+    m_standardOutput.clear();
     if (launcher.isEmpty())
         m_process.start(program, arguments);
     else
@@ -116,7 +127,7 @@ XDisplay::WindowId tst_E2eWindow::waitForWindow(const QString &name)
     XDisplay::WindowId window = 0;
     m_x->waitUntil(
         [&] {
-            window = m_x->mappedWindow(name);
+            window = m_x->mappedWindow(name, m_process.processId());
             return window != 0 || m_process.state() == QProcess::NotRunning
                    || m_process.waitForFinished(0);
         },
@@ -124,10 +135,34 @@ XDisplay::WindowId tst_E2eWindow::waitForWindow(const QString &name)
     return window;
 }
 
+// Types \a key (an xdotool key name) into \a window, as a person does: the window takes the
+// keyboard's focus, and the key comes from the keyboard (XTEST), not as a message to the window.
+bool tst_E2eWindow::pressKey(XDisplay::WindowId window, const QString &key)
+{
+    const auto xdotool = [](const QStringList &arguments) {
+        QProcess process;
+        process.start(u"xdotool"_s, arguments);
+        if (!process.waitForFinished(10'000)) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    };
+    return xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(window)})
+           && xdotool({u"key"_s, key});
+}
+
 QByteArray tst_E2eWindow::standardError()
 {
     m_standardError += m_process.readAllStandardError();
     return m_standardError;
+}
+
+QByteArray tst_E2eWindow::standardOutputSoFar()
+{
+    m_standardOutput += m_process.readAllStandardOutput();
+    return m_standardOutput;
 }
 
 // Evaluated by QVERIFY2 even when it passes: it must leave the program's output to be read.
@@ -193,21 +228,29 @@ void tst_E2eWindow::drawsForm1()
     QVERIFY2(shown, "the window stays blank; see brisquel-Form1.png");
 }
 
+// The box waits for its user as long as the user takes, and closes on a key.
 void tst_E2eWindow::reportsTheMissingDescriptionInABox()
 {
     QVERIFY2(start(brisquelWithoutDescription), qPrintable(m_process.errorString()));
     const XDisplay::WindowId box = waitForWindow(u"Error"_s);
     QVERIFY2(box, qPrintable(diagnostics()));
-    QCOMPARE(m_x->processId(box), m_process.processId());
 
-    // A box whose only button is OK takes the window manager's close as OK.
-    QVERIFY2(m_x->sendDeleteWindow(box), "the box does not take WM_DELETE_WINDOW");
+    constexpr auto userTakesTheirTime = 30s;
+    QVERIFY2(!m_x->waitUntil([&] { return m_process.waitForFinished(0); },
+                             QDeadlineTimer(userTakesTheirTime),
+                             500ms),
+             qPrintable(u"the box did not wait for its user: "_s + diagnostics()));
+    QCOMPARE(m_x->mappedWindow(u"Error"_s, m_process.processId()), box);
+    QCOMPARE(QString::fromLocal8Bit(standardError()).count(u"An unhandled exception occurred"_s),
+             1);
+
+    QVERIFY2(pressKey(box, u"Return"_s), "xdotool could not type into the box");
     QVERIFY2(m_process.waitForFinished(exitTimeoutMs), qPrintable(diagnostics()));
     QCOMPARE(m_process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_process.exitCode(), exitCodeOfUnhandledError);
 
     m_x->waitUntil([] { return true; }, QDeadlineTimer(0)); // what happened up to the exit
-    QVERIFY2(!m_x->namesSeen().contains(u"Form1"_s), qPrintable(diagnostics()));
+    QVERIFY2(!m_x->wasMapped(u"Form1"_s, m_process.processId()), qPrintable(diagnostics()));
 
     QCOMPARE(m_process.readAllStandardOutput(), QByteArray());
     // Windows ends lines on standard error with CR LF.
@@ -224,6 +267,89 @@ void tst_E2eWindow::reportsTheMissingDescriptionInABox()
     for (const QString &line : lines.mid(2, lines.size() - 3))
         QVERIFY2(frame.match(line).hasMatch(), qPrintable(line));
     QCOMPARE(lines.last(), QString()); // the report ends its last line
+}
+
+// Any X client may destroy another's window. The program then has nothing left to show: it says
+// so, in a box since nobody reads its standard error, and ends.
+void tst_E2eWindow::endsWhenItsWindowIsDestroyedFromOutside()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Wine keeps its own windows");
+#endif
+    if (!launcher.isEmpty())
+        QSKIP("Wine keeps its own windows: a window it has lost is its own affair");
+    QVERIFY2(start(brisquel), qPrintable(m_process.errorString()));
+    const XDisplay::WindowId window = waitForWindow(u"Form1"_s);
+    QVERIFY2(window, qPrintable(diagnostics()));
+
+    m_x->destroyWindow(window);
+    const XDisplay::WindowId box = waitForWindow(u"Error"_s);
+    QVERIFY2(box, qPrintable(diagnostics()));
+    const QString errors = QString::fromLocal8Bit(standardError());
+    QVERIFY2(errors.contains(u"\nEWindowLost : The window Form1 was destroyed from outside the "
+                             "program (by another program on the display "_s
+                             + qEnvironmentVariable("DISPLAY") + u")."_s),
+             qPrintable(errors));
+
+    QVERIFY2(pressKey(box, u"Return"_s), "xdotool could not type into the box");
+    QVERIFY2(m_process.waitForFinished(exitTimeoutMs), qPrintable(diagnostics()));
+    QCOMPARE(m_process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_process.exitCode(), exitCodeOfUnhandledError);
+}
+
+// A developer who holds start-up in a debugger and steps through it, slowly, is never cut off:
+// once let go, the program opens its window and closes with 0.
+void tst_E2eWindow::opensWhenStartUpIsSteppedInADebugger()
+{
+    if (!launcher.isEmpty())
+        QSKIP("the program runs under Wine: gdb debugs Linux programs");
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    QFile commands(directory.filePath(u"step.gdb"_s));
+    QVERIFY(commands.open(QIODevice::WriteOnly));
+    // Stopped at the first widget's construction, one instruction a second for ten seconds.
+    commands.write("set pagination off\n"
+                   "set confirm off\n"
+                   "set breakpoint pending on\n"
+                   "set startup-with-shell off\n"
+                   "break QWidget::QWidget\n"
+                   "run\n"
+                   "info inferiors\n"
+                   "delete\n"
+                   "set $step = 0\n"
+                   "while $step < 10\n"
+                   "  stepi\n"
+                   "  shell sleep 1\n"
+                   "  set $step = $step + 1\n"
+                   "end\n"
+                   "continue\n");
+    commands.close();
+
+    QVERIFY2(start(u"gdb"_s, {u"-nx"_s, u"-batch"_s, u"-x"_s, commands.fileName(), brisquel}),
+             qPrintable(m_process.errorString()));
+    // The window is the debugged program's, a child of gdb.
+    XDisplay::WindowId window = 0;
+    qint64 program = -1;
+    m_x->waitUntil(
+        [&] {
+            const QString status = QString::fromLatin1(standardOutputSoFar());
+            const auto match = QRegularExpression(u"process (\\d+)"_s).match(status);
+            if (match.hasMatch())
+                program = match.captured(1).toLongLong();
+            window = program > 0 ? m_x->mappedWindow(u"Form1"_s, program) : 0;
+            return window != 0 || m_process.waitForFinished(0);
+        },
+        QDeadlineTimer(startTimeout + 20s),
+        200ms);
+    QVERIFY2(
+        window,
+        qPrintable(u"gdb says:\n"_s + QString::fromLocal8Bit(m_standardOutput) + diagnostics()));
+
+    QVERIFY2(m_x->sendDeleteWindow(window), "Form1 does not take WM_DELETE_WINDOW");
+    QVERIFY2(m_process.waitForFinished(exitTimeoutMs * 4), qPrintable(diagnostics()));
+    standardOutputSoFar();
+    QVERIFY2(m_standardOutput.contains("exited normally"), m_standardOutput.constData());
+    QVERIFY2(!standardError().contains("An unhandled exception"), qPrintable(diagnostics()));
 }
 
 QTEST_GUILESS_MAIN(tst_E2eWindow)

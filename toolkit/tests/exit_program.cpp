@@ -3,12 +3,16 @@
 #include "TApplication.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
+
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +26,77 @@ public:
 
 TExitForm *ExitForm = nullptr;
 
+namespace {
+
+// Static data first used inside the event loop, as much of Qt's is at the first paint: exit()
+// destroys it before whatever was registered earlier. Its destruction frees its numbers, then
+// gives the loop, which reads them on every turn, time to read them freed.
+struct LoopData
+{
+    std::unique_ptr<int[]> owner = std::make_unique<int[]>(64);
+    const int *numbers = owner.get();
+    ~LoopData()
+    {
+        owner.reset();
+        QThread::msleep(500);
+    }
+};
+
+LoopData &loopData()
+{
+    static LoopData data;
+    return data;
+}
+
+void readLoopDataOnEveryTurn()
+{
+    auto *timer = new QTimer(ExitForm);
+    QObject::connect(timer, &QTimer::timeout, timer, [] {
+        static volatile int sum = 0;
+        sum = sum + loopData().numbers[0];
+    });
+    timer->start(0);
+}
+
+// A stack overflow: every call takes a page of stack, and the depth is never reached.
+volatile int overflowDepth = 1 << 30;
+int overflowStack(int depth)
+{
+    volatile char frame[4096];
+    frame[0] = char(depth);
+    return depth < overflowDepth ? overflowStack(depth + 1) + frame[0] : 0;
+}
+
+// Leaves the process too little address space for the stack of one more thread, as a limit on
+// its memory does: the thread started next cannot be created.
+constexpr qsizetype threadStackSize = 16 << 20;
+void leaveNoRoomForAThread()
+{
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/statm");
+    const rlim_t inUse = statm.readAll().split(' ').value(0).toULongLong() * 4096;
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = inUse + threadStackSize / 4;
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        qFatal("cannot limit the address space");
+}
+
+// Qt's own threads are given work that start-up then waits for: without the thread, for ever.
+void startAThreadAndWaitForIt()
+{
+    QSemaphore done;
+    QThread *thread = QThread::create([&done] { done.release(); });
+    thread->setStackSize(uint(threadStackSize));
+    thread->start();
+    done.acquire();
+    thread->wait();
+    thread->deleteLater();
+}
+
+} // namespace
+
 void ProgramMain()
 {
     Application.Initialize();
@@ -29,21 +104,33 @@ void ProgramMain()
     Application.CreateForm(ExitForm);
     if (how == u"return-before-run"_s)
         return;
-    // Start-up that cannot finish: a wait that never returns, a fault, a thread Qt cannot start.
-    if (how == u"wait-for-ever-at-start-up"_s)
-        QSemaphore().acquire();
-    else if (how == u"fault-at-start-up"_s)
+    // Start-up that fails: a fault, an abort, a stack overflow, a thread Qt cannot start.
+    if (how == u"fault-at-start-up"_s)
         std::raise(SIGSEGV);
-    else if (how == u"no-thread-at-start-up"_s)
-        qWarning("QThread::start: Thread creation error (Resource temporarily unavailable)");
-    if (how == u"window-closed"_s)
+    else if (how == u"abort-at-start-up"_s)
+        std::abort();
+    else if (how == u"stack-overflow-at-start-up"_s)
+        overflowStack(0);
+    else if (how == u"no-thread-at-start-up"_s) {
+        leaveNoRoomForAThread();
+        startAThreadAndWaitForIt();
+    }
+    // Start-up that waits a while without using the processor, as for a slow answer over D-Bus,
+    // then goes on.
+    if (how == u"wait-at-start-up"_s)
+        QThread::sleep(8);
+
+    if (how == u"window-closed"_s || how == u"wait-at-start-up"_s)
         QTimer::singleShot(0, ExitForm, &QWidget::close);
+    else if (how == u"loop-ends-with-a-code"_s)
+        QTimer::singleShot(0, ExitForm, [] { QCoreApplication::exit(5); });
     else if (how == u"exit-inside-loop"_s)
         QTimer::singleShot(0, ExitForm, [] { std::exit(3); });
     else if (how == u"exit-from-another-thread"_s) {
+        readLoopDataOnEveryTurn();
         QThread *thread = QThread::create([] { std::exit(3); });
         QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-        QTimer::singleShot(0, thread, [thread] { thread->start(); });
+        QTimer::singleShot(100, thread, [thread] { thread->start(); });
     }
     Application.Run();
 }

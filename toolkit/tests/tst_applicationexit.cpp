@@ -2,9 +2,23 @@
 // However a program on the toolkit ends, it ends with a defined exit status and never a crash.
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+const QString endedInsideTheLoop
+    = uR"re(^An unhandled exception occurred at \$[0-9A-F]+:\nEFatalError : The program was ended from inside its event loop \(exit\(\) was called\) while its window was open\.\n)re"_s;
+
+} // namespace
 
 class tst_ApplicationExit : public QObject
 {
@@ -13,6 +27,10 @@ class tst_ApplicationExit : public QObject
 private slots:
     void exitStatus_data();
     void exitStatus();
+    void exitFromAnotherThreadUsesNothingDestroyed();
+
+private:
+    QProcessEnvironment environment() const;
 };
 
 void tst_ApplicationExit::exitStatus_data()
@@ -22,28 +40,45 @@ void tst_ApplicationExit::exitStatus_data()
     QTest::addColumn<QString>("report"); // what standard error holds; empty: no report
 
     // The windows and the widgets are taken down when the entry returns, before static
-    // destruction, with Run() or without.
+    // destruction, with Run() or without. The program ends with what its loop returned.
     QTest::newRow("window closed") << u"window-closed"_s << 0 << QString();
     QTest::newRow("entry returns before Run") << u"return-before-run"_s << 0 << QString();
+    QTest::newRow("the loop ends with a code") << u"loop-ends-with-a-code"_s << 5 << QString();
+    // A start-up that waits without using the processor (a slow answer, a debugger) is working.
+    QTest::newRow("start-up waits, then goes on") << u"wait-at-start-up"_s << 0 << QString();
+
     // Taking the windows down under the loop that still runs them could crash: the process ends
-    // at once, and shows no box, which would run a loop inside exit().
-    const QString endedInsideTheLoop
-        = uR"re(^An unhandled exception occurred at \$[0-9A-F]+:\nEFatalError : The program was ended from inside its event loop \(exit\(\) was called\) while its window was open\.\n)re"_s;
+    // at once, and shows no box, which would run a loop inside exit(). exit() from another
+    // thread destroys nothing first that the loop, still running, could use.
     QTest::newRow("exit() inside the event loop")
         << u"exit-inside-loop"_s << 217 << endedInsideTheLoop;
     QTest::newRow("exit() from another thread while the loop runs")
         << u"exit-from-another-thread"_s << 217 << endedInsideTheLoop;
 
-    // A start-up that cannot finish ends within seconds, with a report naming the step.
-    QTest::newRow("start-up waits for ever")
-        << u"wait-for-ever-at-start-up"_s << 217
-        << uR"re(^EStartupError : Start-up could not finish: the program stopped while running the program's start-up code, and has waited several seconds without getting on\.)re"_s;
+    // A start-up that fails for a known reason ends with a report naming the step.
     QTest::newRow("start-up faults")
         << u"fault-at-start-up"_s << 217
         << uR"re(^EStartupError : Start-up failed with a memory access fault \(SIGSEGV\) while running the program's start-up code\.)re"_s;
+    QTest::newRow("start-up overflows its stack")
+        << u"stack-overflow-at-start-up"_s << 217
+        << uR"re(^EStartupError : Start-up failed with a memory access fault \(SIGSEGV\) while running the program's start-up code\.)re"_s;
+    QTest::newRow("start-up aborts")
+        << u"abort-at-start-up"_s << 217
+        << uR"re(^EStartupError : Start-up was aborted \(SIGABRT\) while running the program's start-up code\.)re"_s;
     QTest::newRow("Qt cannot start a thread at start-up")
         << u"no-thread-at-start-up"_s << 217
         << uR"re(^EStartupError : Qt could not start a thread it needs \(Thread creation error \(Resource temporarily unavailable\)\), and cannot go on without it)re"_s;
+}
+
+// On a platform that draws, with standard error read by no terminal, as from a desktop: a box
+// would wait for a click that never comes, and the program would not end.
+QProcessEnvironment tst_ApplicationExit::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifndef Q_OS_WIN
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+#endif
+    return environment;
 }
 
 void tst_ApplicationExit::exitStatus()
@@ -52,25 +87,20 @@ void tst_ApplicationExit::exitStatus()
     QFETCH(int, exitCode);
     QFETCH(QString, report);
 
-    // On a platform that draws, with standard error read by no terminal, as from a desktop: a
-    // box would wait for a click that never comes, and the program would not end.
 #ifdef Q_OS_WIN
-    if (how == u"wait-for-ever-at-start-up"_s || how == u"fault-at-start-up"_s)
-        QSKIP("The start-up watchdog needs POSIX timers and signals");
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-    if (how == u"fault-at-start-up"_s)
-        QSKIP("AddressSanitizer reports faults itself, and the watchdog leaves them to it");
-#endif
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-#ifndef Q_OS_WIN
+    if (how.endsWith(u"-at-start-up"_s) && how != u"wait-at-start-up"_s)
+        QSKIP("Start-up faults are reported from POSIX signals");
+#else
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
 #endif
-    program.setProcessEnvironment(environment);
+    if (addressSanitizer
+        && (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s))
+        QSKIP("AddressSanitizer reports faults itself, and the program leaves them to it");
+
+    QProcess program;
+    program.setProcessEnvironment(environment());
     program.start(QStringLiteral(EXIT_PROGRAM), {how});
-    QVERIFY2(program.waitForFinished(30000), "the program is still running");
+    QVERIFY2(program.waitForFinished(60000), "the program is still running");
     // Windows ends lines on standard error with CR LF.
     const QString errors = QString::fromLocal8Bit(program.readAllStandardError()).remove(u'\r');
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -80,7 +110,46 @@ void tst_ApplicationExit::exitStatus()
     } else {
         const QRegularExpression expected(report, QRegularExpression::MultilineOption);
         QVERIFY2(expected.match(errors).hasMatch(), qPrintable(errors));
+        QCOMPARE(errors.count(u"An unhandled exception occurred"_s), 1);
     }
+}
+
+// Under valgrind: the loop reads static data first used inside it while another thread calls
+// exit(), whose destruction of that data would be read as freed memory.
+void tst_ApplicationExit::exitFromAnotherThreadUsesNothingDestroyed()
+{
+#ifdef Q_OS_WIN
+    QSKIP("valgrind runs Linux programs");
+#else
+    if (addressSanitizer)
+        QSKIP("valgrind cannot run a program built with AddressSanitizer; this build's row above "
+              "has AddressSanitizer watch the same");
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString log = directory.filePath(u"valgrind.log"_s);
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    program.start(u"valgrind"_s,
+                  {u"--tool=memcheck"_s,
+                   u"--error-exitcode=99"_s,
+                   u"--child-silent-after-fork=yes"_s,
+                   u"--suppressions="_s + QStringLiteral(VALGRIND_SUPPRESSIONS),
+                   u"--log-file="_s + log,
+                   QStringLiteral(EXIT_PROGRAM),
+                   u"exit-from-another-thread"_s});
+    QVERIFY2(program.waitForFinished(240000), "the program is still running under valgrind");
+    QFile logFile(log);
+    QVERIFY(logFile.open(QIODevice::ReadOnly));
+    const QString valgrind = QString::fromLocal8Bit(logFile.readAll());
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 217, qPrintable(valgrind + errors));
+    QVERIFY2(valgrind.contains(u"ERROR SUMMARY: 0 errors"_s), qPrintable(valgrind));
+    QVERIFY2(QRegularExpression(endedInsideTheLoop, QRegularExpression::MultilineOption)
+                 .match(errors)
+                 .hasMatch(),
+             qPrintable(errors));
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_ApplicationExit)

@@ -1,22 +1,19 @@
 // SPDX-License-Identifier: MIT
-#include "StartupWatchdog.h"
+#include "StartupFaults.h"
 
 #include "ErrorReport.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#if __has_include(<execinfo.h>) && __has_include(<time.h>) && defined(Q_OS_LINUX)
-#define BRISQUEL_HAVE_STARTUP_WATCHDOG 1
+#if __has_include(<execinfo.h>) && defined(Q_OS_LINUX)
+#define BRISQUEL_HAVE_STARTUP_FAULTS 1
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
 #include <csignal>
 #include <cstring>
-#include <ctime>
 #include <execinfo.h>
 #include <iterator>
 #include <unistd.h>
@@ -24,28 +21,24 @@
 
 using namespace Qt::StringLiterals;
 
-namespace StartupWatchdog {
+namespace StartupFaults {
 
-#ifdef BRISQUEL_HAVE_STARTUP_WATCHDOG
+#ifdef BRISQUEL_HAVE_STARTUP_FAULTS
 
 namespace {
 
-// A second of the main thread's life is a stalled one when it used less processor time than this
-// and did not wait for events in the loop; a start-up stalled for this many seconds in a row has
-// stopped for good. A start-up that works, even under valgrind or on a busy machine, uses far more.
-constexpr time_t tickSeconds = 1;
-constexpr long long busyNanoseconds = 1'000'000;
-constexpr int stalledTicksToEnd = 5;
-
-// The step start-up is in, written beforehand, in two buffers so that a signal never reads one
-// half rewritten: the handlers may only write and end, not allocate or format.
+// The step start-up is in, written beforehand, in two buffers: the one being rewritten is never
+// the one a handler reads, since the switch to it comes after the writing (release), and the
+// handler reads which one is current before it reads the text (acquire). A fault may come on any
+// thread, so the switch is an atomic, which is lock-free and so may be read in a signal handler.
 struct PreparedStep
 {
     char text[512];
     size_t size = 0;
 };
 PreparedStep steps[2];
-volatile std::sig_atomic_t currentStep = 0;
+std::atomic<int> currentStep = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // The faults start-up ends on with a report, and what was there before. An abort counts among
 // them: short of memory, a failed allocation ends in abort() before anything could be written.
@@ -53,21 +46,18 @@ constexpr int faults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 struct sigaction previousFaultActions[std::size(faults)]{};
 bool faultsHandled[std::size(faults)]{};
 
-volatile std::sig_atomic_t waitingForEvents = 0;
-volatile std::sig_atomic_t stalledTicks = 0;
-long long lastBusy = 0; // the main thread's processor time at the last tick, in nanoseconds
+// A stack overflow leaves no stack to run a handler on: the handler has a stack of its own, on
+// the main thread, where start-up runs.
+alignas(16) char handlerStack[64 * 1024];
+stack_t previousHandlerStack{};
+bool handlerStackSet = false;
 
-volatile std::sig_atomic_t armed = 0;
-timer_t timer{};
-bool timerMade = false;
+std::atomic<bool> armed = false;
 
-long long threadProcessorTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
-}
-
+// The handler below calls only write() and _exit(), which are async-signal-safe, and
+// backtrace(), which is not listed as such: glibc's loads its unwinder, allocating, on first use
+// only, and arm() makes that first use. The risk left is a fault inside the unwinder itself;
+// SA_RESETHAND then ends the process with the signal's own default action.
 void writeAll(const char *text, size_t size)
 {
     while (size > 0) {
@@ -108,7 +98,7 @@ void writeAddress(const void *address)
     writeAddress(first < depth ? frames[first] : nullptr);
     writeText(":\nEStartupError : ");
     writeText(before);
-    const PreparedStep &step = steps[currentStep];
+    const PreparedStep &step = steps[currentStep.load(std::memory_order_acquire)];
     writeAll(step.text, step.size);
     writeText(after);
     writeText("\n");
@@ -120,33 +110,13 @@ void writeAddress(const void *address)
     _exit(ErrorReport::UnhandledErrorExitCode);
 }
 
-// Runs on the main thread, in the signal: only what is safe there.
-void onTick(int)
-{
-    if (!armed)
-        return; // a tick that was already on its way when watching stopped
-    const int savedErrno = errno;
-    const long long busy = threadProcessorTime();
-    if (waitingForEvents || busy - lastBusy >= busyNanoseconds)
-        stalledTicks = 0;
-    else
-        stalledTicks = stalledTicks + 1;
-    lastBusy = busy;
-    if (stalledTicks >= stalledTicksToEnd) {
-        reportAndExit("Start-up could not finish: the program stopped while ",
-                      ", and has waited several seconds without getting on. A thread it needs "
-                      "could not be started (for example for lack of memory), or something it "
-                      "waits for does not answer.");
-    }
-    errno = savedErrno;
-}
-
 void onFault(int signal)
 {
     switch (signal) {
     case SIGSEGV:
         reportAndExit("Start-up failed with a memory access fault (SIGSEGV) while ",
-                      ". Short of memory, some of the libraries the program uses fail this way.");
+                      ". Short of memory, some of the libraries the program uses fail this way; "
+                      "a stack overflow ends this way too.");
     case SIGBUS:
         reportAndExit("Start-up failed with a bus error (SIGBUS) while ", ".");
     case SIGILL:
@@ -159,14 +129,30 @@ void onFault(int signal)
     }
 }
 
+bool isOurs(const struct sigaction &action)
+{
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == onFault;
+}
+
 // A fault handler of the process's own, a sanitizer's, keeps its place and reports the fault.
 void handleFaults()
 {
+    // A stack that is there already (a sanitizer's) serves as well.
+    stack_t current{};
+    const bool haveStack = sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE);
+    if (!haveStack) {
+        stack_t stack{};
+        stack.ss_sp = handlerStack;
+        stack.ss_size = sizeof(handlerStack);
+        handlerStackSet = sigaltstack(&stack, &previousHandlerStack) == 0;
+    }
+
     struct sigaction action
     {
     };
     action.sa_handler = onFault;
-    action.sa_flags = SA_RESETHAND; // a fault inside the report ends the process as usual
+    // A fault inside the report ends the process as the signal does by default.
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < std::size(faults); ++i) {
         struct sigaction current
@@ -179,57 +165,54 @@ void handleFaults()
     }
 }
 
+// A handler installed by someone else since arm() stays: only our own is replaced.
 void restoreFaults()
 {
     for (size_t i = 0; i < std::size(faults); ++i) {
-        if (faultsHandled[i])
+        struct sigaction current
+        {
+        };
+        if (faultsHandled[i] && sigaction(faults[i], nullptr, &current) == 0 && isOurs(current))
             sigaction(faults[i], &previousFaultActions[i], nullptr);
         faultsHandled[i] = false;
+    }
+    if (handlerStackSet) {
+        // The stack may only be changed while no handler runs on it, which is so here.
+        stack_t current{};
+        if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == handlerStack)
+            sigaltstack(&previousHandlerStack, nullptr);
+        handlerStackSet = false;
     }
 }
 
 void prepare(const QString &step)
 {
     const QByteArray text = step.toLocal8Bit();
-    const int next = 1 - currentStep;
+    const int next = 1 - currentStep.load(std::memory_order_relaxed);
     PreparedStep &prepared = steps[next];
     prepared.size = std::min(size_t(text.size()), sizeof(prepared.text));
     std::memcpy(prepared.text, text.constData(), prepared.size);
-    currentStep = next;
+    currentStep.store(next, std::memory_order_release);
 }
 
-// Waiting for events in the loop is no stall: the window may wait to be uncovered.
-class LoopWatch : public QObject
+// The window's own paint comes first; its controls and the copy to the screen follow before the
+// loop takes the next event, the call queued here.
+class FirstPaintWatch : public QObject
 {
 public:
-    explicit LoopWatch(QWidget &window)
+    explicit FirstPaintWatch(QWidget &window)
         : QObject(&window)
     {
-        if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
-            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [] {
-                waitingForEvents = 1;
-            });
-            connect(
-                dispatcher, &QAbstractEventDispatcher::awake, this, [] { waitingForEvents = 0; });
-        }
         window.installEventFilter(this);
     }
-    ~LoopWatch() override { waitingForEvents = 0; }
 
 protected:
-    // The window's own paint comes first; its controls and the copy to the screen follow
-    // before the loop takes the next event, the call queued here.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !m_painted) {
             m_painted = true;
             QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    disarm();
-                    deleteLater();
-                },
-                Qt::QueuedConnection);
+                this, [] { disarm(); }, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -238,7 +221,7 @@ private:
     bool m_painted = false;
 };
 
-QPointer<LoopWatch> loopWatch;
+QPointer<FirstPaintWatch> firstPaintWatch;
 
 } // namespace
 
@@ -251,34 +234,7 @@ void arm(const QString &step)
     void *frame = nullptr;
     backtrace(&frame, 1);
     handleFaults();
-    stalledTicks = 0;
-    lastBusy = threadProcessorTime();
-    armed = 1;
-
-    struct sigaction action
-    {
-    };
-    action.sa_handler = onTick;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    if (sigaction(SIGALRM, &action, nullptr) != 0)
-        return;
-    sigset_t alarm;
-    sigemptyset(&alarm);
-    sigaddset(&alarm, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
-    // The signal goes to the main thread itself, whose processor time the handler reads.
-    sigevent notification{};
-    notification.sigev_notify = SIGEV_THREAD_ID;
-    notification.sigev_signo = SIGALRM;
-    notification._sigev_un._tid = gettid();
-    if (timer_create(CLOCK_MONOTONIC, &notification, &timer) != 0)
-        return;
-    timerMade = true;
-    itimerspec period{};
-    period.it_interval.tv_sec = tickSeconds;
-    period.it_value = period.it_interval;
-    timer_settime(timer, 0, &period, nullptr);
+    armed = true;
 }
 
 void setStep(const QString &step)
@@ -289,27 +245,22 @@ void setStep(const QString &step)
 
 void disarmAfterFirstPaint(QWidget &window)
 {
-    if (armed && !loopWatch)
-        loopWatch = new LoopWatch(window);
+    if (armed && !firstPaintWatch)
+        firstPaintWatch = new FirstPaintWatch(window);
 }
 
 void disarm()
 {
-    if (!armed)
+    if (!armed.exchange(false))
         return;
-    armed = 0;
-    // The handler stays: a tick already sent may still arrive, and must not end the process.
-    if (timerMade)
-        timer_delete(timer);
-    timerMade = false;
     restoreFaults();
-    if (loopWatch)
-        loopWatch->deleteLater();
+    if (firstPaintWatch)
+        firstPaintWatch->deleteLater();
 }
 
 bool watching()
 {
-    return armed != 0;
+    return armed;
 }
 
 #else
@@ -329,4 +280,4 @@ void disarm() {}
 
 #endif
 
-} // namespace StartupWatchdog
+} // namespace StartupFaults
