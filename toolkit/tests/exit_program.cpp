@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <memory>
 
+#ifdef Q_OS_LINUX
 #include <sys/resource.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +74,7 @@ int overflowStack(int depth)
 constexpr qsizetype threadStackSize = 16 << 20;
 void leaveNoRoomForAThread()
 {
+#ifdef Q_OS_LINUX
     QFile statm(u"/proc/self/statm"_s);
     if (!statm.open(QIODevice::ReadOnly))
         qFatal("cannot read /proc/self/statm");
@@ -81,6 +84,9 @@ void leaveNoRoomForAThread()
     limit.rlim_cur = inUse + threadStackSize / 4;
     if (setrlimit(RLIMIT_AS, &limit) != 0)
         qFatal("cannot limit the address space");
+#else
+    qFatal("no limit on the address space here");
+#endif
 }
 
 // Qt's own threads are given work that start-up then waits for: without the thread, for ever.
