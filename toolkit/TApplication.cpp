@@ -6,9 +6,10 @@
 #include "DisplayConnection.h"
 #include "ErrorReport.h"
 #include "Exception.h"
+#include "MessageInterception.h"
 #include "QtTranslations.h"
 #include "StartupFaults.h"
-#include "StartupWatch.h"
+#include "StartupMessages.h"
 
 #include <QApplication>
 
@@ -41,21 +42,33 @@ public:
     }
 };
 
-// A fatal message from Qt after start-up ends the program with the same report, not abort().
-QtMessageHandler defaultHandler = nullptr;
+// Qt's own handling of its messages, which the toolkit's comes before.
+QtMessageHandler qtMessageHandler = nullptr;
 
-void reportFatalMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+// Start-up lasts until the main window has been painted for the first time.
+QString failureClassName()
 {
-    // Start-up lasts until the main window has been painted for the first time.
     const bool started = Application.Running() && !StartupFaults::watching();
-    const QString className = started ? u"EFatalError"_s : u"EStartupError"_s;
-    ErrorReport::endOnThreadCreationFailure(className, text);
+    return started ? u"EFatalError"_s : u"EStartupError"_s;
+}
+
+// A fatal message from Qt ends the program with the same report as any error, not abort().
+void handleUnintercepted(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
     if (type != QtFatalMsg) {
-        defaultHandler(type, context, text);
+        qtMessageHandler(type, context, text);
         return;
     }
     ErrorReport::reportAndExit(ErrorReport::format(
-        className, u"Qt stopped the program: "_s + text.trimmed(), CallStack::capture()));
+        failureClassName(), u"Qt stopped the program: "_s + text.trimmed(), CallStack::capture()));
+}
+
+// Every message of Qt's comes here first, whatever intercepts it then.
+void routeQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    ErrorReport::endOnThreadCreationFailure(failureClassName(), text);
+    if (!MessageInterception::intercept(type, context, text))
+        handleUnintercepted(type, context, text);
 }
 
 } // namespace
@@ -65,7 +78,8 @@ TApplication Application;
 TApplication::TApplication()
 {
     ErrorReport::installUnhandledErrorHandler();
-    defaultHandler = qInstallMessageHandler(reportFatalMessages);
+    qtMessageHandler = qInstallMessageHandler(routeQtMessage);
+    MessageInterception::setRouter(routeQtMessage, handleUnintercepted);
 }
 
 // Static destruction has begun: the program called exit() outside the loop while its windows
@@ -105,7 +119,7 @@ void TApplication::Initialize()
     int &argc = m_argc ? *m_argc : noArgumentCount;
     char **argv = m_argc ? m_argv : noArguments;
     {
-        const StartupWatch watch(argc, argv);
+        const StartupMessages heldBack(argc, argv);
         m_widgets = std::make_unique<GuardedApplication>(argc, argv);
     }
     m_widgetsStarted = true;

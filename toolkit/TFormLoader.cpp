@@ -2,8 +2,8 @@
 #include "TFormLoader.h"
 
 #include "ControlClasses.h"
-#include "ErrorReport.h"
 #include "Exception.h"
+#include "MessageInterception.h"
 #include "TEventBinding.h"
 #include "TForm.h"
 
@@ -306,34 +306,22 @@ readDescription(const QByteArray &description, const QString &path, const QMetaO
 
 // QUiLoader reports what it cannot apply (unknown tab stop or buddy, bad connection, ...) as a
 // warning and goes on; while a description loads, each of those is a fault of the description.
-QStringList *loadProblems = nullptr;
-QtMessageHandler previousHandler = nullptr;
-
-void collectLoadProblems(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    // Not the description's fault, and the load would never finish.
-    ErrorReport::endOnThreadCreationFailure(u"EStartupError"_s, message);
-    if (loadProblems && type != QtDebugMsg && type != QtInfoMsg)
-        loadProblems->append(message);
-    else if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 class ProblemCollector
 {
 public:
     explicit ProblemCollector(QStringList &problems)
-    {
-        loadProblems = &problems;
-        previousHandler = qInstallMessageHandler(collectLoadProblems);
-    }
-    ~ProblemCollector()
-    {
-        qInstallMessageHandler(previousHandler);
-        loadProblems = nullptr;
-    }
-    ProblemCollector(const ProblemCollector &) = delete;
-    ProblemCollector &operator=(const ProblemCollector &) = delete;
+        : m_interception([this, &problems](QtMsgType type,
+                                           const QMessageLogContext &context,
+                                           const QString &message) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                problems.append(message);
+            else
+                m_interception.passOn(type, context, message);
+        })
+    {}
+
+private:
+    MessageInterception m_interception;
 };
 
 // QUiLoader's constructor loads every Qt Designer plugin in the "designer" folder of each library

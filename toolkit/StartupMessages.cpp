@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "StartupWatch.h"
+#include "StartupMessages.h"
 
 #include "ErrorReport.h"
 #include "Exception.h"
 
 #include <QRegularExpression>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -42,33 +44,31 @@ QString quoted(const QStringList &names)
 
 } // namespace
 
-StartupWatch::StartupWatch(int argc, char **argv)
+StartupMessages::StartupMessages(int argc, char **argv)
     : m_platformOption(commandLineOption(argc, argv, "platform"))
     , m_displayOption(commandLineOption(argc, argv, "display"))
-{
-    s_watch = this;
-    m_previous = qInstallMessageHandler(handle);
-}
+    , m_interception([this](QtMsgType type,
+                            const QMessageLogContext &context,
+                            const QString &text) { handle(type, context, text); })
+{}
 
-StartupWatch::~StartupWatch()
+StartupMessages::~StartupMessages()
 {
-    qInstallMessageHandler(m_previous);
-    s_watch = nullptr;
-    for (const Message &message : std::as_const(m_held)) {
+    const QList<Message> held = std::exchange(m_held, {});
+    for (const Message &message : held) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        m_previous(message.type, context, message.text);
+        m_interception.passOn(message.type, context, message.text);
     }
 }
 
-void StartupWatch::handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+void StartupMessages::handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    ErrorReport::endOnThreadCreationFailure(u"EStartupError"_s, text);
     if (type == QtFatalMsg)
-        reportStartupError(s_watch->explain(text));
-    s_watch->m_held.append({type, QByteArray(context.category ? context.category : ""), text});
+        reportStartupError(explain(text));
+    m_held.append({type, QByteArray(context.category ? context.category : ""), text});
 }
 
-QString StartupWatch::platformSource() const
+QString StartupMessages::platformSource() const
 {
     if (!m_platformOption.isEmpty())
         return u"the command-line option -platform"_s;
@@ -77,7 +77,7 @@ QString StartupWatch::platformSource() const
     return u"Qt's default"_s;
 }
 
-QString StartupWatch::explain(const QString &fatal) const
+QString StartupMessages::explain(const QString &fatal) const
 {
     static const QRegularExpression notFound(
         uR"re(Could not find the Qt platform plugin "([^"]*)")re"_s);
