@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "TEdit.h"
 
+#include "Accessibility.h"
+#include "TextFieldFocus.h"
+
 #include <limits>
 
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
+    installToolkitAccessibility();
     setMaxLength(0);
     connect(this, &QLineEdit::textChanged, this, &TEdit::Change);
     connect(this, &QLineEdit::textEdited, this, &TEdit::applyCharCase);
@@ -39,4 +43,23 @@ void TEdit::applyCharCase()
     const int cursor = cursorPosition();
     setText(cased);
     setCursorPosition(qMin(cursor, int(cased.size())));
+}
+
+// Entered by the keyboard, the text is selected as Qt selects it, once the focus is told.
+void TEdit::focusInEvent(QFocusEvent *event)
+{
+    if (!TextFieldFocus::selectsOnEntry(this, event)) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    QFocusEvent plain = TextFieldFocus::plainFocusEvent(event);
+    QLineEdit::focusInEvent(&plain);
+    TextFieldFocus::selectAfterFocus(this);
+}
+
+void TEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (TextFieldFocus::unselectsOnExit(event))
+        TextFieldFocus::unselectQuietly(this);
+    QLineEdit::focusOutEvent(event);
 }
