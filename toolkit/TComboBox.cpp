@@ -33,22 +33,16 @@ void TComboBox::setItemHeight(int height)
     m_delegate->setItemHeight(height);
 }
 
-// Its field takes and loses the focus with it, its text selected on a Tab as Qt selects it;
-// screen readers hear the selection with the combo box's focus (TextFieldFocus::selectQuietly()).
+// Entered and left by the keyboard, the text is selected and unselected as Qt does it, heard
+// with the focus (TextFieldFocus).
 void TComboBox::focusInEvent(QFocusEvent *event)
 {
-    if (!TextFieldFocus::selectsOnEntry(lineEdit(), event)) {
-        QComboBox::focusInEvent(event);
-        return;
-    }
-    QFocusEvent plain = TextFieldFocus::plainFocusEvent(event);
-    QComboBox::focusInEvent(&plain);
-    TextFieldFocus::selectQuietly(lineEdit());
+    TextFieldFocus::focusIn(
+        lineEdit(), event, [this](QFocusEvent *e) { QComboBox::focusInEvent(e); });
 }
 
 void TComboBox::focusOutEvent(QFocusEvent *event)
 {
-    if (TextFieldFocus::unselectsOnExit(event))
-        TextFieldFocus::unselectQuietly(lineEdit());
-    QComboBox::focusOutEvent(event);
+    TextFieldFocus::focusOut(
+        lineEdit(), event, [this](QFocusEvent *e) { QComboBox::focusOutEvent(e); });
 }

@@ -45,21 +45,14 @@ void TEdit::applyCharCase()
     setCursorPosition(qMin(cursor, int(cased.size())));
 }
 
-// Entered by the keyboard, the text is selected as Qt selects it, once the focus is told.
+// Entered and left by the keyboard, the text is selected and unselected as Qt does it, heard
+// with the focus (TextFieldFocus).
 void TEdit::focusInEvent(QFocusEvent *event)
 {
-    if (!TextFieldFocus::selectsOnEntry(this, event)) {
-        QLineEdit::focusInEvent(event);
-        return;
-    }
-    QFocusEvent plain = TextFieldFocus::plainFocusEvent(event);
-    QLineEdit::focusInEvent(&plain);
-    TextFieldFocus::selectAfterFocus(this);
+    TextFieldFocus::focusIn(this, event, [this](QFocusEvent *e) { QLineEdit::focusInEvent(e); });
 }
 
 void TEdit::focusOutEvent(QFocusEvent *event)
 {
-    if (TextFieldFocus::unselectsOnExit(event))
-        TextFieldFocus::unselectQuietly(this);
-    QLineEdit::focusOutEvent(event);
+    TextFieldFocus::focusOut(this, event, [this](QFocusEvent *e) { QLineEdit::focusOutEvent(e); });
 }

@@ -2,50 +2,14 @@
 #include "TextFieldFocus.h"
 
 #include <QLineEdit>
-#include <QMetaObject>
 
 namespace TextFieldFocus {
-
-bool selectsOnEntry(const QLineEdit *field, const QFocusEvent *event)
-{
-    const Qt::FocusReason reason = event->reason();
-    const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                            || reason == Qt::ShortcutFocusReason;
-    // With an input mask Qt moves the caret to the first blank instead, which it tells as a move.
-    return byKeyboard && field->inputMask().isEmpty() && !field->hasSelectedText();
-}
-
-bool unselectsOnExit(const QFocusEvent *event)
-{
-    // The same reasons as QLineEdit's: a window or a pop-up taking the focus leaves the
-    // selection for when the focus comes back.
-    return event->reason() != Qt::ActiveWindowFocusReason
-           && event->reason() != Qt::PopupFocusReason;
-}
-
-QFocusEvent plainFocusEvent(const QFocusEvent *event)
-{
-    // Qt's own reason for a window coming back: QLineEdit leaves the selection alone on it,
-    // entering and leaving alike.
-    return QFocusEvent(event->type(), Qt::ActiveWindowFocusReason);
-}
-
-void selectAfterFocus(QLineEdit *field)
-{
-    // Qt tells screen readers of the new focus right after the focus events it sends.
-    QMetaObject::invokeMethod(
-        field,
-        [field] {
-            if (field->hasFocus() && !field->hasSelectedText())
-                field->selectAll();
-        },
-        Qt::QueuedConnection);
-}
 
 namespace {
 
 // QLineEdit tells screen readers of every change of its selection from the signal of the object
-// that holds its text: the change is made with that object's signals blocked.
+// that holds its text: the change is made with that object's signals blocked, and the field
+// repainted and its own signal sent by hand.
 void changeSelectionQuietly(QLineEdit *field, void (QLineEdit::*change)())
 {
     QObject *text = nullptr;
@@ -63,15 +27,32 @@ void changeSelectionQuietly(QLineEdit *field, void (QLineEdit::*change)())
 
 } // namespace
 
-void unselectQuietly(QLineEdit *field)
+void focusIn(QLineEdit *field, QFocusEvent *event, const std::function<void(QFocusEvent *)> &handle)
 {
-    if (field->hasSelectedText())
-        changeSelectionQuietly(field, &QLineEdit::deselect);
+    const Qt::FocusReason reason = event->reason();
+    const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                            || reason == Qt::ShortcutFocusReason;
+    // With an input mask Qt moves the caret to the first blank instead, and selects nothing.
+    if (!byKeyboard || !field->inputMask().isEmpty() || field->hasSelectedText()) {
+        handle(event);
+        return;
+    }
+    changeSelectionQuietly(field, &QLineEdit::selectAll);
+    // A window coming back: the one reason on which QLineEdit takes the focus as it is.
+    QFocusEvent plain(event->type(), Qt::ActiveWindowFocusReason);
+    handle(&plain);
 }
 
-void selectQuietly(QLineEdit *field)
+void focusOut(QLineEdit *field,
+              QFocusEvent *event,
+              const std::function<void(QFocusEvent *)> &handle)
 {
-    changeSelectionQuietly(field, &QLineEdit::selectAll);
+    // The reasons on which QLineEdit unselects: a window or a pop-up taking the focus leaves the
+    // selection for when the focus comes back.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason
+        && field->hasSelectedText())
+        changeSelectionQuietly(field, &QLineEdit::deselect);
+    handle(event);
 }
 
 } // namespace TextFieldFocus

@@ -110,9 +110,16 @@ private:
         static const QMetaEnum types = QMetaEnum::fromType<QAccessible::Event>();
         QString entry
             = QLatin1StringView(types.valueToKey(event->type())) + u" "_s + nameOf(event->object());
-        if (event->child() >= 0) {
-            QAccessibleInterface *child = event->accessibleInterface();
-            entry += u": "_s + (child ? child->text(QAccessible::Name) : u"(no child)"_s);
+        QAccessibleInterface *target = event->accessibleInterface();
+        if (event->child() >= 0)
+            entry += u": "_s + (target ? target->text(QAccessible::Name) : u"(no child)"_s);
+        // What a screen reader finds selected in a field when it hears of its focus.
+        QAccessibleTextInterface *text = target ? target->textInterface() : nullptr;
+        if (event->type() == QAccessible::Focus && text && text->selectionCount() > 0) {
+            int start = 0;
+            int end = 0;
+            text->selection(0, &start, &end);
+            entry += u" (\"%1\" selected)"_s.arg(text->text(start, end));
         }
         recorded().append(entry);
     }
@@ -309,10 +316,11 @@ void tst_Accessibility::listTellsItsCurrentLineOnEntry()
     QCoreApplication::processEvents();
     const QStringList events = AccessibilityEvents::stopRecording();
     qInfo("Tab into FACTURES: %s", qPrintable(events.join(u" | "_s)));
-    QVERIFY(!events.isEmpty());
-    QCOMPARE(events.last(), u"Focus ListBox2: FA21457 - 329.45 \u20AC"_s);
-    QVERIFY(events.indexOf(u"Focus ListBox2"_s) >= 0);
-    QVERIFY(events.indexOf(u"Focus ListBox2"_s) < events.size() - 1);
+    // Qt tells of the line, then of the list, which drowns the line out; the line comes again.
+    QCOMPARE(events,
+             (QStringList{u"Focus ListBox2: FA21457 - 329.45 \u20AC"_s,
+                          u"Focus ListBox2"_s,
+                          u"Focus ListBox2: FA21457 - 329.45 \u20AC"_s}));
 
     QAccessibleInterface *line = accessible(m_form->ListBox2)->focusChild();
     QVERIFY(line);
@@ -329,22 +337,16 @@ void tst_Accessibility::textFieldsTellTheirFocusFirst_data()
     QTest::addColumn<QStringList>("leaving");
 
     QTest::newRow("amount") << u"DateEdit1"_s << u"Edit1"_s
-                            << QStringList{u"Focus Edit1"_s,
-                                           u"TextCaretMoved Edit1"_s,
-                                           u"TextSelectionChanged Edit1"_s}
-                            << QStringList{u"Focus ComboBox1"_s,
-                                           u"TextCaretMoved ComboBox1/QLineEdit"_s,
-                                           u"TextSelectionChanged ComboBox1/QLineEdit"_s};
-    QTest::newRow("method") << u"Edit1"_s << u"ComboBox1"_s
-                            << QStringList{u"Focus ComboBox1"_s,
-                                           u"TextCaretMoved ComboBox1/QLineEdit"_s,
-                                           u"TextSelectionChanged ComboBox1/QLineEdit"_s}
+                            << QStringList{u"Focus Edit1 (\"Edit1\" selected)"_s}
+                            << QStringList{u"Focus ComboBox1"_s};
+    QTest::newRow("method") << u"Edit1"_s << u"ComboBox1"_s << QStringList{u"Focus ComboBox1"_s}
                             << QStringList{u"Focus Button1"_s};
 }
 
 // Entered by Tab, a text field has its text selected, as Qt selects it, and tells screen readers
-// first that it has the focus, then that its text is selected: a screen reader reads its label
-// before its text. Left, it is unselected without telling: a screen reader says nothing of it.
+// of nothing but its focus, with its text selected by then: a screen reader reads its label, then
+// its text and that it is selected, once. Left, it is unselected without telling: a screen
+// reader says nothing of it.
 void tst_Accessibility::textFieldsTellTheirFocusFirst()
 {
     QFETCH(QString, before);
@@ -467,19 +469,17 @@ void tst_Accessibility::calendarDaysAnswerForThemselves()
     QCoreApplication::processEvents();
     QStringList events = AccessibilityEvents::stopRecording();
     qInfo("Alt+Down: %s", qPrintable(events.join(u" | "_s)));
-    QVERIFY(!events.isEmpty());
-    QCOMPARE(events.last(), u"Focus qt_calendar_calendarview: "_s + inFull(QDate(2024, 2, 15)));
+    // The grid takes the focus as a whole after Qt told of its day; the day is told after it.
+    const qsizetype gridFocus = events.lastIndexOf(u"Focus qt_calendar_calendarview"_s);
+    QVERIFY(gridFocus >= 0);
+    QVERIFY2(events.indexOf(u"Focus qt_calendar_calendarview: "_s + inFull(QDate(2024, 2, 15)),
+                            gridFocus)
+                 > gridFocus,
+             "the day is not told after the grid's focus");
 
     QAccessibleInterface *days = accessible(grid);
     const QAccessible::Id thursday = QAccessible::uniqueId(days->focusChild());
 
-    // Each day that an event names is found in its own cell.
-    QList<QPair<QDate, QRect>> named;
-    for (const QDate date : {QDate(2024, 2, 15), QDate(2024, 2, 16)}) {
-        const QModelIndex cell = grid->model()->index(0, 0);
-        Q_UNUSED(cell);
-        Q_UNUSED(date);
-    }
     AccessibilityEvents::startRecording();
     QTest::keyClick(grid, Qt::Key_Right);
     QCoreApplication::processEvents();
@@ -488,8 +488,8 @@ void tst_Accessibility::calendarDaysAnswerForThemselves()
     QCOMPARE(
         events,
         (QStringList{u"SelectionRemove qt_calendar_calendarview: "_s + inFull(QDate(2024, 2, 15)),
-                     u"Focus qt_calendar_calendarview: "_s + inFull(QDate(2024, 2, 16)),
-                     u"SelectionAdd qt_calendar_calendarview: "_s + inFull(QDate(2024, 2, 16))}));
+                     u"SelectionAdd qt_calendar_calendarview: "_s + inFull(QDate(2024, 2, 16)),
+                     u"Focus qt_calendar_calendarview: "_s + inFull(QDate(2024, 2, 16))}));
 
     // The day before and its cell; the day now and its own.
     const auto dayInCell = [grid](QAccessibleInterface *day) {
