@@ -11,6 +11,9 @@ run_packages=(
     fonts-dejavu-core
     # Qt's own texts (context menus, dialogs) in the user's language.
     qt6-translations-l10n
+    # The toolkit's own texts in the user's language: Qt's lupdate and lrelease, which make the
+    # translations built into the program (qt_add_translations).
+    qt6-l10n-tools
 )
 
 # To edit the window in Qt Designer with the toolkit's plugin (scripts/edit-window.sh).
@@ -24,6 +27,9 @@ edit_packages=(
 test_packages=(
     "${run_packages[@]}"
     xvfb xauth x11-utils
+    # Qt's platform layer, through which the in-process accessibility tests turn accessibility
+    # on as a screen reader does (Qt6::GuiPrivate).
+    qt6-base-private-dev
     # Desktop entry, metainfo, icons, Windows resources and the Debian package.
     desktop-file-utils appstream libxml2-utils file icoutils netpbm librsvg2-bin
     binutils-mingw-w64-i686 cpp dpkg-dev
@@ -39,6 +45,8 @@ test_packages=(
     # and accessibility buses, a window manager, and speech-dispatcher with its eSpeak NG voice,
     # which speaks into ALSA's null device).
     orca dbus at-spi2-core openbox speech-dispatcher speech-dispatcher-espeak-ng
+    # ... heard in French too: glibc's locale sources, from which the test makes fr_FR.UTF-8.
+    locales
 )
 
 # To cross-build the Windows program and run its tests under Wine, on top of the test packages:

@@ -5,7 +5,9 @@
 #include "AccessibleEdit.h"
 #include "AccessibleWindow.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
+#include <QMetaObject>
 #include <QTableView>
 #include <QWidget>
 
@@ -29,8 +31,12 @@ QAccessibleInterface *toolkitAccessibleInterface(const QString &className, QObje
         return new QAccessibleWidget(widget, QAccessible::Pane);
     if (className == "TEdit"_L1)
         return new AccessibleEdit(widget);
+    // The field of a toolkit combo box, a QLineEdit of Qt's making.
+    if (className == "QLineEdit"_L1 && widget->parentWidget()
+        && widget->parentWidget()->inherits("TComboBox"))
+        return new AccessibleEdit(widget);
     if (className == "TCalendarPopup"_L1)
-        return new AccessiblePopup(widget, u"Calendar"_s);
+        return new AccessiblePopup(widget);
     // The day grid of the drop-down calendar (QCalendarWidget's inner table view).
     if (className == "QTableView"_L1) {
         auto *calendar = qobject_cast<QCalendarWidget *>(widget->parentWidget());
@@ -49,4 +55,21 @@ void installToolkitAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void announceFocusedItemLater(QWidget *view, std::function<int()> item)
+{
+    QMetaObject::invokeMethod(
+        view,
+        [view, item = std::move(item)] {
+            if (!QAccessible::isActive() || !view->hasFocus())
+                return;
+            const int child = item();
+            if (child < 0)
+                return;
+            QAccessibleEvent event(view, QAccessible::Focus);
+            event.setChild(child);
+            QAccessible::updateAccessibility(&event);
+        },
+        Qt::QueuedConnection);
 }

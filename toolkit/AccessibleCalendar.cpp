@@ -31,25 +31,68 @@ QTableView *AccessibleCalendarDays::grid() const
     return static_cast<QTableView *>(widget());
 }
 
-// QCalendarWidget's grid starts on the first day of the week before the 1st of the month (a
-// whole week before when the 1st falls on that day), below the row of day names and right of
-// the column of week numbers when they are shown.
-QDate AccessibleCalendarDays::currentDay() const
+// The grid's model has a row of day names above the days when they are shown, and a column of
+// week numbers left of them when those are shown.
+int AccessibleCalendarDays::firstDayRow() const
 {
-    const QModelIndex cell = grid()->currentIndex();
-    if (!m_calendar || !cell.isValid())
-        return {};
-    const int firstRow
-        = m_calendar->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
-    const int firstColumn
-        = m_calendar->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
-    if (cell.row() < firstRow || cell.column() < firstColumn)
-        return {};
+    return m_calendar->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+}
+
+int AccessibleCalendarDays::firstDayColumn() const
+{
+    return m_calendar->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+}
+
+// QCalendarWidget's grid starts on the first day of the week before the 1st of the month (a
+// whole week before when the 1st falls on that day).
+QDate AccessibleCalendarDays::firstDayShown() const
+{
     const QDate first(m_calendar->yearShown(), m_calendar->monthShown(), 1);
     int daysBefore = (first.dayOfWeek() - int(m_calendar->firstDayOfWeek()) + 7) % 7;
     if (daysBefore == 0)
         daysBefore = 7;
-    return first.addDays(-daysBefore + (cell.row() - firstRow) * 7 + cell.column() - firstColumn);
+    return first.addDays(-daysBefore);
+}
+
+QDate AccessibleCalendarDays::dayAt(const QModelIndex &cell) const
+{
+    if (!m_calendar || !cell.isValid() || cell.row() < firstDayRow()
+        || cell.column() < firstDayColumn())
+        return {};
+    return firstDayShown().addDays((cell.row() - firstDayRow()) * 7 + cell.column()
+                                   - firstDayColumn());
+}
+
+QModelIndex AccessibleCalendarDays::cellOf(QDate day) const
+{
+    if (!m_calendar || !grid()->model())
+        return {};
+    const qint64 offset = firstDayShown().daysTo(day);
+    if (offset < 0 || offset >= 6 * 7)
+        return {};
+    return grid()->model()->index(firstDayRow() + int(offset / 7),
+                                  firstDayColumn() + int(offset % 7));
+}
+
+QDate AccessibleCalendarDays::currentDay() const
+{
+    return dayAt(grid()->currentIndex());
+}
+
+// QTableView tells of a cell by its place in a table that has a header row above the model's
+// rows and a header column left of its columns, counted row by row from 0.
+QModelIndex AccessibleCalendarDays::cellAtIndex(int index) const
+{
+    const QAbstractItemModel *model = grid()->model();
+    if (!model || index < 0)
+        return {};
+    const int columns = model->columnCount() + 1;
+    return model->index(index / columns - 1, index % columns - 1);
+}
+
+int AccessibleCalendarDays::indexOfCell(const QModelIndex &cell) const
+{
+    return (cell.row() + 1) * (grid()->model()->columnCount() + 1) + cell.column() + 1;
 }
 
 int AccessibleCalendarDays::childCount() const
@@ -57,14 +100,30 @@ int AccessibleCalendarDays::childCount() const
     return currentDay().isValid() ? 1 : 0;
 }
 
-// Whichever cell Qt names (its focus event counts cells its own way), the child is the day the
-// keyboard is on.
 QAccessibleInterface *AccessibleCalendarDays::child(int index) const
 {
-    Q_UNUSED(index);
-    const QDate day = currentDay();
-    if (!day.isValid())
-        return nullptr;
+    const QDate day = index == 0 ? currentDay() : dayAt(cellAtIndex(index));
+    return day.isValid() ? dayInterface(day) : nullptr;
+}
+
+QAccessibleInterface *AccessibleCalendarDays::dayInterface(QDate day) const
+{
+    // Kept: the day asked for, the current day, and the day that was current before it, which a
+    // screen reader still holds as its focus while it hears of the move. The others are
+    // released: a screen reader that still holds one finds it gone.
+    const QDate current = currentDay();
+    if (current != m_current) {
+        m_previous = m_current;
+        m_current = current;
+    }
+    for (auto it = m_days.begin(); it != m_days.end();) {
+        if (it.key() != day && it.key() != current && it.key() != m_previous) {
+            QAccessible::deleteAccessibleInterface(it.value());
+            it = m_days.erase(it);
+        } else {
+            ++it;
+        }
+    }
     auto found = m_days.constFind(day);
     if (found == m_days.cend()) {
         QAccessibleInterface *created = new AccessibleCalendarDay(grid(), day);
@@ -75,12 +134,15 @@ QAccessibleInterface *AccessibleCalendarDays::child(int index) const
 
 int AccessibleCalendarDays::indexOfChild(const QAccessibleInterface *child) const
 {
-    const QDate day = currentDay();
-    return child && day.isValid()
-                   && m_days.value(day)
-                          == QAccessible::uniqueId(const_cast<QAccessibleInterface *>(child))
-               ? 0
-               : -1;
+    if (!child || child->parent() != this)
+        return -1;
+    const QDate day = static_cast<const AccessibleCalendarDay *>(child)->date();
+    if (m_days.value(day) != QAccessible::uniqueId(const_cast<QAccessibleInterface *>(child)))
+        return -1;
+    if (day == currentDay())
+        return 0;
+    const QModelIndex cell = cellOf(day);
+    return cell.isValid() ? indexOfCell(cell) : -1;
 }
 
 QAccessibleInterface *AccessibleCalendarDays::focusChild() const
@@ -96,6 +158,13 @@ AccessibleCalendarDay::AccessibleCalendarDay(QTableView *grid, QDate date)
 bool AccessibleCalendarDay::isValid() const
 {
     return !m_grid.isNull();
+}
+
+AccessibleCalendarDays *AccessibleCalendarDay::days() const
+{
+    return m_grid ? static_cast<AccessibleCalendarDays *>(
+               QAccessible::queryAccessibleInterface(m_grid))
+                  : nullptr;
 }
 
 QWindow *AccessibleCalendarDay::window() const
@@ -119,7 +188,7 @@ QAccessibleInterface *AccessibleCalendarDay::childAt(int x, int y) const
 
 QAccessibleInterface *AccessibleCalendarDay::parent() const
 {
-    return m_grid ? QAccessible::queryAccessibleInterface(m_grid) : nullptr;
+    return days();
 }
 
 QAccessibleInterface *AccessibleCalendarDay::child(int index) const
@@ -147,12 +216,14 @@ void AccessibleCalendarDay::setText(QAccessible::Text type, const QString &text)
     Q_UNUSED(text);
 }
 
+// The day's own cell, while the page shown holds it.
 QRect AccessibleCalendarDay::rect() const
 {
-    if (!m_grid)
+    const AccessibleCalendarDays *grid = days();
+    const QModelIndex cell = grid ? grid->cellOf(m_date) : QModelIndex();
+    if (!cell.isValid())
         return {};
-    const QRect cell = m_grid->visualRect(m_grid->currentIndex());
-    return cell.translated(m_grid->viewport()->mapToGlobal(QPoint(0, 0)));
+    return m_grid->visualRect(cell).translated(m_grid->viewport()->mapToGlobal(QPoint(0, 0)));
 }
 
 QAccessible::State AccessibleCalendarDay::state() const
@@ -160,13 +231,12 @@ QAccessible::State AccessibleCalendarDay::state() const
     QAccessible::State state;
     state.focusable = true;
     state.selectable = true;
-    if (!m_grid)
+    const AccessibleCalendarDays *grid = days();
+    if (!grid)
         return state;
-    const auto *days
-        = static_cast<AccessibleCalendarDays *>(QAccessible::queryAccessibleInterface(m_grid));
-    const bool current = days->currentDay() == m_date;
+    const bool current = grid->currentDay() == m_date;
     state.selected = current;
     state.focused = current && m_grid->hasFocus();
-    state.invisible = !current;
+    state.invisible = !grid->cellOf(m_date).isValid();
     return state;
 }

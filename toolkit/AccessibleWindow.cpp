@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "AccessibleWindow.h"
 
-#include <QWidget>
+#include "TCalendarPopup.h"
 
-AccessiblePopup::AccessiblePopup(QWidget *popup, const QString &name)
-    : QAccessibleWidget(popup, QAccessible::Dialog, name)
+AccessiblePopup::AccessiblePopup(QWidget *popup)
+    : QAccessibleWidget(popup, QAccessible::Dialog)
 {}
 
 QAccessibleInterface *AccessiblePopup::parent() const
@@ -21,9 +21,11 @@ AccessibleForm::AccessibleForm(QWidget *form)
 QWidgetList AccessibleForm::openPopups() const
 {
     QWidgetList popups;
-    for (QWidget *descendant : widget()->findChildren<QWidget *>()) {
-        if (descendant->windowType() == Qt::Popup && descendant->isVisible())
-            popups.append(descendant);
+    for (TCalendarPopup *popup : widget()->findChildren<TCalendarPopup *>()) {
+        // A pop-up's parent is the field it drops down from; that field is in this window.
+        if (popup->isVisible() && popup->parentWidget()
+            && popup->parentWidget()->window() == widget())
+            popups.append(popup);
     }
     return popups;
 }

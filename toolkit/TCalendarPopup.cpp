@@ -4,20 +4,18 @@
 #include "Accessibility.h"
 
 #include <QAbstractItemView>
-#include <QAccessible>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
-using namespace Qt::StringLiterals;
-
 TCalendarPopup::TCalendarPopup(QWidget *parent)
     : QFrame(parent, Qt::Popup)
     , m_calendar(new QCalendarWidget(this))
 {
     installToolkitAccessibility();
+    setAccessibleName(tr("Calendar"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -35,9 +33,9 @@ TCalendarPopup::TCalendarPopup(QWidget *parent)
 void TCalendarPopup::nameNavigationBar()
 {
     const std::pair<const char *, QString> names[] = {
-        {"qt_calendar_prevmonth", u"Previous month"_s},
-        {"qt_calendar_nextmonth", u"Next month"_s},
-        {"qt_calendar_yearedit", u"Year"_s},
+        {"qt_calendar_prevmonth", tr("Previous month")},
+        {"qt_calendar_nextmonth", tr("Next month")},
+        {"qt_calendar_yearedit", tr("Year")},
     };
     for (const auto &[objectName, name] : names) {
         if (auto *part = m_calendar->findChild<QWidget *>(QLatin1StringView(objectName)))
@@ -62,18 +60,10 @@ void TCalendarPopup::popup(QWidget *field, QDate date)
     move(topLeft);
     show();
     m_calendar->setFocus(Qt::PopupFocusReason);
-    // The grid takes the focus as a whole; once that is told, a screen reader is told the day.
-    QMetaObject::invokeMethod(this, &TCalendarPopup::announceFocusedDay, Qt::QueuedConnection);
-}
-
-void TCalendarPopup::announceFocusedDay()
-{
-    auto *view = m_calendar->findChild<QAbstractItemView *>();
-    if (!isVisible() || !view || !view->hasFocus())
-        return;
-    QAccessibleEvent event(view, QAccessible::Focus);
-    event.setChild(0);
-    QAccessible::updateAccessibility(&event);
+    // The grid takes the focus as a whole; once that is told, a screen reader is told the day,
+    // the grid's child 0.
+    if (auto *view = m_calendar->findChild<QAbstractItemView *>())
+        announceFocusedItemLater(view, [] { return 0; });
 }
 
 bool TCalendarPopup::eventFilter(QObject *watched, QEvent *event)

@@ -31,7 +31,6 @@ protected:
 
 private:
     void choose(QDate date);
-    void announceFocusedDay();
     void nameNavigationBar();
 
     bool m_cancellingTypedDate = false;

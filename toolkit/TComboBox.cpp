@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "TComboBox.h"
 
+#include "Accessibility.h"
 #include "TItemHeightDelegate.h"
+#include "TextFieldFocus.h"
 
 #include <QLineEdit>
 
@@ -11,6 +13,7 @@ TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
     , m_delegate(new TItemHeightDelegate(this))
 {
+    installToolkitAccessibility();
     setEditable(true);
     // Typed text stays in the field; the list holds only the choices the program gives it.
     setInsertPolicy(QComboBox::NoInsert);
@@ -28,4 +31,18 @@ int TComboBox::ItemHeight() const
 void TComboBox::setItemHeight(int height)
 {
     m_delegate->setItemHeight(height);
+}
+
+// Entered and left by the keyboard, the text is selected and unselected as Qt does it, heard
+// with the focus (TextFieldFocus).
+void TComboBox::focusInEvent(QFocusEvent *event)
+{
+    TextFieldFocus::focusIn(
+        lineEdit(), event, [this](QFocusEvent *e) { QComboBox::focusInEvent(e); });
+}
+
+void TComboBox::focusOutEvent(QFocusEvent *event)
+{
+    TextFieldFocus::focusOut(
+        lineEdit(), event, [this](QFocusEvent *e) { QComboBox::focusOutEvent(e); });
 }

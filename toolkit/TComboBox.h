@@ -25,6 +25,10 @@ signals:
     //! The text has changed: typed, or chosen from the list.
     void Change();
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     TItemHeightDelegate *m_delegate;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "TDateEdit.h"
 
-#include "Accessibility.h"
 #include "TCalendarPopup.h"
 
 #include <QCalendarWidget>
@@ -41,11 +40,10 @@ TDateEdit::TDateEdit(QWidget *parent)
     : TEdit(parent)
     , m_button(new QToolButton(parent ? parent : this))
 {
-    installToolkitAccessibility();
     // Out of the tab order: the keyboard opens the calendar from the field (Alt+Down, F4).
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setIcon(calendarGlyph());
-    m_button->setAccessibleName(u"Calendar"_s);
+    m_button->setAccessibleName(tr("Calendar"));
     // The button lives on the field's parent; it goes when the field goes.
     connect(this, &QObject::destroyed, m_button, &QObject::deleteLater);
     connect(m_button, &QToolButton::clicked, this, &TDateEdit::openCalendar);

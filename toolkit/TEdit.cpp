@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "TEdit.h"
 
+#include "Accessibility.h"
+#include "TextFieldFocus.h"
+
 #include <limits>
 
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
+    installToolkitAccessibility();
     setMaxLength(0);
     connect(this, &QLineEdit::textChanged, this, &TEdit::Change);
     connect(this, &QLineEdit::textEdited, this, &TEdit::applyCharCase);
@@ -39,4 +43,16 @@ void TEdit::applyCharCase()
     const int cursor = cursorPosition();
     setText(cased);
     setCursorPosition(qMin(cursor, int(cased.size())));
+}
+
+// Entered and left by the keyboard, the text is selected and unselected as Qt does it, heard
+// with the focus (TextFieldFocus).
+void TEdit::focusInEvent(QFocusEvent *event)
+{
+    TextFieldFocus::focusIn(this, event, [this](QFocusEvent *e) { QLineEdit::focusInEvent(e); });
+}
+
+void TEdit::focusOutEvent(QFocusEvent *event)
+{
+    TextFieldFocus::focusOut(this, event, [this](QFocusEvent *e) { QLineEdit::focusOutEvent(e); });
 }

@@ -37,6 +37,10 @@ signals:
     //! The text has changed, by the user or by the program.
     void Change();
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     void applyCharCase();
 

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TListBox.h"
 
+#include "Accessibility.h"
 #include "TItemHeightDelegate.h"
-
-#include <QAccessible>
 
 TListBox::TListBox(QWidget *parent)
     : QListWidget(parent)
@@ -28,14 +27,5 @@ void TListBox::setItemHeight(int height)
 void TListBox::focusInEvent(QFocusEvent *event)
 {
     QListWidget::focusInEvent(event);
-    QMetaObject::invokeMethod(this, &TListBox::announceCurrentLine, Qt::QueuedConnection);
-}
-
-void TListBox::announceCurrentLine()
-{
-    if (!hasFocus() || currentRow() < 0 || !QAccessible::isActive())
-        return;
-    QAccessibleEvent event(this, QAccessible::Focus);
-    event.setChild(currentRow());
-    QAccessible::updateAccessibility(&event);
+    announceFocusedItemLater(this, [this] { return currentRow(); });
 }

@@ -30,7 +30,5 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
-    void announceCurrentLine();
-
     TItemHeightDelegate *m_delegate;
 };

@@ -3,6 +3,7 @@
 // hears it: keys go in with xdotool, and what Orca says is read from its debug log. Run under
 // with-xvfb.sh and with-orca.sh, which start Orca and everything it needs.
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -14,13 +15,19 @@ namespace {
 const QString brisquel = QStringLiteral(BRISQUEL_PATH);
 constexpr int speechTimeoutMs = 30'000; // generous: the machine may be busy with other tests
 
-// What the test expects Orca to say after a key: these utterances, in this order, each one
-// within one of Orca's (Orca may say more in between, such as a selection it reports twice).
+// What Orca must say after a key, in the two languages the test runs in: the whole list of its
+// utterances, in order, and nothing else.
 struct Step
 {
     QString keys; // in xdotool's names; empty for what Orca says unprompted
-    QStringList expected;
+    QStringList english;
+    QStringList french;
 };
+
+bool inFrench()
+{
+    return QLocale::system().language() == QLocale::French;
+}
 
 /*!
     Orca's debug log, followed while Orca writes it: what it speaks ("SPEECH OUTPUT" lines) and
@@ -54,19 +61,25 @@ public:
 
     const QList<Entry> &entries() const { return m_entries; }
 
-    //! What Orca spoke from the first key pressed at or after \a from, or from \a from when
-    //! \a afterKey is false.
-    QStringList speechSince(qsizetype from, bool afterKey) const
+    //! The place of the first press of \a key at or after \a from; -1 while there is none.
+    qsizetype keyPressAt(qsizetype from, const QString &key) const
     {
-        QStringList speech;
-        bool started = !afterKey;
         for (qsizetype i = from; i < m_entries.size(); ++i) {
-            if (m_entries[i].keyPress)
-                started = true;
-            else if (started)
-                speech.append(m_entries[i].text);
+            if (m_entries[i].keyPress && m_entries[i].text == key)
+                return i;
         }
-        return speech;
+        return -1;
+    }
+
+    //! What Orca spoke between the entries \a from and \a to.
+    QStringList speech(qsizetype from, qsizetype to) const
+    {
+        QStringList spoken;
+        for (qsizetype i = from; i < qMin(to, m_entries.size()); ++i) {
+            if (!m_entries[i].keyPress)
+                spoken.append(m_entries[i].text);
+        }
+        return spoken;
     }
 
 private:
@@ -88,15 +101,15 @@ private:
     QList<Entry> m_entries;
 };
 
-// Whether \a expected are found, in order, each within one of \a spoken.
-bool saysInOrder(const QStringList &spoken, const QStringList &expected)
+// The key Orca sees pressed first for xdotool's \a keys ("shift+Tab" presses Shift_L first).
+QString firstKeyPressed(const QString &keys)
 {
-    qsizetype next = 0;
-    for (const QString &utterance : spoken) {
-        if (next < expected.size() && utterance.contains(expected[next]))
-            ++next;
-    }
-    return next == expected.size();
+    const QString first = keys.section(u'+', 0, 0);
+    if (first == "shift"_L1)
+        return u"Shift_L"_s;
+    if (first == "alt"_L1)
+        return u"Alt_L"_s;
+    return first;
 }
 
 QString quoted(const QStringList &utterances)
@@ -120,9 +133,11 @@ private slots:
 
 private:
     void run(const QList<Step> &steps);
+    void pressKeys(const QString &keys);
     void startProgram();
 
     std::unique_ptr<OrcaLog> m_log;
+    qsizetype m_programStart = 0; // Orca's log when the program started
     QProcess m_program;
 };
 
@@ -136,14 +151,18 @@ void tst_E2eOrca::initTestCase()
     QVERIFY2(QTest::qWaitFor(
                  [this] {
                      m_log->read();
-                     return !m_log->speechSince(0, false).isEmpty();
+                     return !m_log->speech(0, m_log->entries().size()).isEmpty();
                  },
                  speechTimeoutMs),
              "Orca said nothing after starting; is speech-dispatcher running?");
+    qInfo("Orca heard in %s", inFrench() ? "French" : "English");
 }
 
+// What Orca says from here on is about the program.
 void tst_E2eOrca::init()
 {
+    m_log->read();
+    m_programStart = m_log->entries().size();
     startProgram();
 }
 
@@ -170,79 +189,150 @@ void tst_E2eOrca::startProgram()
     QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
 }
 
-// Presses each step's keys once Orca has said what the step before expects, and checks what
-// Orca says in answer. Each step's transcript goes to the test's output.
+void tst_E2eOrca::pressKeys(const QString &keys)
+{
+    QCOMPARE(QProcess::execute(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, keys}), 0);
+}
+
+// Presses each step's keys once Orca has answered the step before, and compares all that Orca
+// says in answer to a key, up to the next key it sees, with what the step expects. A Shift
+// press, which neither Orca nor the program answers, closes the last answer. Each step's
+// transcript goes to the test's output.
 void tst_E2eOrca::run(const QList<Step> &steps)
 {
+    struct Answer
+    {
+        QString keys;
+        QStringList expected;
+        qsizetype start = -1; // in Orca's log
+    };
+    QList<Answer> answers;
+    for (const Step &step : steps)
+        answers.append({step.keys, inFrench() ? step.french : step.english});
+    answers.append({u"shift"_s, {}}); // the end of the last answer
+
     m_log->read();
-    for (const Step &step : steps) {
-        const qsizetype from = m_log->entries().size();
-        if (!step.keys.isEmpty()) {
-            const int status
-                = QProcess::execute(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, step.keys});
-            QCOMPARE(status, 0);
-        }
-        QStringList spoken;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        Answer &answer = answers[i];
+        const qsizetype from = answer.keys.isEmpty() ? m_programStart : m_log->entries().size();
+        if (!answer.keys.isEmpty())
+            pressKeys(answer.keys);
+        // Orca has seen the key, and said as many things as expected, or more.
         const bool said = QTest::qWaitFor(
             [&] {
                 m_log->read();
-                spoken = m_log->speechSince(from, !step.keys.isEmpty());
-                return saysInOrder(spoken, step.expected);
+                answer.start = answer.keys.isEmpty()
+                                   ? from
+                                   : m_log->keyPressAt(from, firstKeyPressed(answer.keys));
+                return answer.start >= 0
+                       && m_log->speech(answer.start, m_log->entries().size()).size()
+                              >= answer.expected.size();
             },
             speechTimeoutMs);
-        const QString key = step.keys.isEmpty() ? u"(window shown)"_s : step.keys;
-        qInfo("%s: %s", qPrintable(key), qPrintable(quoted(spoken)));
-        QVERIFY2(said,
-                 qPrintable(u"after %1 Orca said %2, not %3"_s.arg(
-                     key, quoted(spoken), quoted(step.expected))));
+        if (!said)
+            break;
     }
+
+    bool allSaid = true;
+    QStringList transcript;
+    for (qsizetype i = 0; i + 1 < answers.size(); ++i) {
+        const Answer &answer = answers[i];
+        const QString key = answer.keys.isEmpty() ? u"(window shown)"_s : answer.keys;
+        const qsizetype next = answers[i + 1].start;
+        const QStringList spoken
+            = answer.start < 0
+                  ? QStringList()
+                  : m_log->speech(answer.start, next < 0 ? m_log->entries().size() : next);
+        const bool same = spoken == answer.expected;
+        allSaid = allSaid && same;
+        transcript.append(u"%1 %2: %3"_s.arg(same ? u"  "_s : u"!!"_s, key, quoted(spoken)));
+        if (!same)
+            transcript.append(u"   expected: %1"_s.arg(quoted(answer.expected)));
+    }
+    qInfo("%s", qPrintable(transcript.join(u'\n')));
+    QVERIFY2(allSaid, "Orca did not say what each key should be answered with (!! above)");
 }
 
-// The eight stops: each with its label or caption, its role and its value; a list with its
-// current line and the line's place in the list, as Orca is set to say it.
+// The eight stops, as the window opens and as Tab goes through them: each with its label or
+// caption, its role and its value, said once; a list with its current line and the line's place
+// in the list, as Orca is set to say it. Nothing is said of the control left.
+namespace {
+
+QList<Step> tabStops()
+{
+    return {
+        {{},
+         {u"Form1 frame."_s,
+          u"CLIENTS."_s,
+          u"List with 6 items."_s,
+          u"PHARMACIE DE LA PRAIRIE VERTE."_s,
+          u"1 of 6."_s},
+         {u"Form1 cadre."_s,
+          u"CLIENTS."_s,
+          u"Liste à 6 éléments."_s,
+          u"PHARMACIE DE LA PRAIRIE VERTE."_s,
+          u"1 sur 6."_s}},
+        {u"Tab"_s,
+         {u"FACTURES."_s, u"List with 3 items."_s, u"FA21457 - 329.45 €"_s, u"1 of 3."_s},
+         {u"FACTURES."_s, u"Liste à 3 éléments."_s, u"FA21457 - 329.45 €"_s, u"1 sur 3."_s}},
+        {u"Tab"_s,
+         {u"PAIEMENTS."_s, u"List with 2 items."_s, u"Nouveau Paiement."_s, u"1 of 2."_s},
+         {u"PAIEMENTS."_s, u"Liste à 2 éléments."_s, u"Nouveau Paiement."_s, u"1 sur 2."_s}},
+        {u"Tab"_s, {u"SYNCHRONISER push button."_s}, {u"SYNCHRONISER bouton."_s}},
+        {u"Tab"_s, {u"Date text."_s}, {u"Date texte."_s}},
+        {u"Tab"_s,
+         {u"Montant text."_s, u"Edit1 selected."_s},
+         {u"Montant texte."_s, u"Edit1 sélectionné."_s}},
+        {u"Tab"_s,
+         {u"Moyen de Paiement editable combo box."_s, u"ComboBox1."_s},
+         {u"Moyen de Paiement liste déroulante modifiable."_s, u"ComboBox1."_s}},
+        {u"Tab"_s, {u"Ajouter Paiement push button."_s}, {u"Ajouter Paiement bouton."_s}},
+    };
+}
+
+} // namespace
+
+// Tab goes to the last stop, and Shift+Tab back to the first.
 void tst_E2eOrca::speaksEachTabStopBothWays()
 {
-    const QList<QStringList> stops{
-        {u"CLIENTS"_s, u"List with 6 items"_s, u"PHARMACIE DE LA PRAIRIE VERTE"_s, u"1 of 6"_s},
-        {u"FACTURES"_s, u"List with 3 items"_s, u"FA21457 - 329.45 €"_s, u"1 of 3"_s},
-        {u"PAIEMENTS"_s, u"List with 2 items"_s, u"Nouveau Paiement"_s, u"1 of 2"_s},
-        {u"SYNCHRONISER push button"_s},
-        {u"Date text"_s},
-        {u"Montant text"_s, u"Edit1"_s},
-        {u"Moyen de Paiement editable combo box"_s, u"ComboBox1"_s},
-        {u"Ajouter Paiement push button"_s},
-    };
-    // The window opens in the first stop; Tab goes to the last, and Shift+Tab back.
-    QList<Step> steps{{{}, QStringList{u"Form1 frame"_s} + stops.first()}};
-    for (qsizetype i = 1; i < stops.size(); ++i)
-        steps.append({u"Tab"_s, stops[i]});
-    for (qsizetype i = stops.size() - 2; i >= 0; --i)
-        steps.append({u"shift+Tab"_s, stops[i]});
+    QList<Step> steps = tabStops();
+    for (qsizetype i = steps.size() - 2; i >= 0; --i) {
+        Step back = steps[i];
+        back.keys = u"shift+Tab"_s;
+        if (i == 0) { // the window is not opening again
+            back.english.removeFirst();
+            back.french.removeFirst();
+        }
+        steps.append(back);
+    }
     run(steps);
 }
 
-// Dates as the C locale the tests run in writes them: short in the field, in full in the
-// calendar.
+// The calendar from the keyboard on a known day, typed as the user would in the locale's short
+// date format: opened with Alt+Down, a day on with Right, a month on with Page Down, chosen with
+// Enter, opened again with F4, a week on with Down, and closed with Escape.
 void tst_E2eOrca::calendarFromTheKeyboard()
 {
+    run(tabStops().first(5)); // to the date field
+    QCOMPARE(QProcess::execute(u"xdotool"_s,
+                               {u"type"_s, inFrench() ? u"15/02/2024"_s : u"15 Feb 2024"_s}),
+             0);
     run({
-        {{}, {u"Form1 frame"_s}},
-        {u"Tab"_s, {u"FACTURES"_s}},
-        {u"Tab"_s, {u"PAIEMENTS"_s}},
-        {u"Tab"_s, {u"SYNCHRONISER"_s}},
-        {u"Tab"_s, {u"Date text"_s}},
-    });
-    // A known day to open the calendar on, typed as the user would.
-    QCOMPARE(QProcess::execute(u"xdotool"_s, {u"type"_s, u"15 Feb 2024"_s}), 0);
-    run({
-        {u"KP_Enter"_s, {u"Date"_s, u"15 Feb 2024"_s}}, // Orca's "where am I"
-        {u"alt+Down"_s, {u"Calendar"_s, u"February 2024"_s, u"Thursday, 15 February 2024"_s}},
-        {u"Right"_s, {u"Friday, 16 February 2024"_s}},
-        {u"Page_Down"_s, {u"Saturday, 16 March 2024"_s}},
-        {u"Return"_s, {u"Date text"_s, u"16 Mar 2024"_s}},
-        {u"F4"_s, {u"Calendar"_s, u"March 2024"_s, u"Saturday, 16 March 2024"_s}},
-        {u"Down"_s, {u"Saturday, 23 March 2024"_s}},
-        {u"Escape"_s, {u"Date text"_s, u"16 Mar 2024"_s}},
+        {u"alt+Down"_s,
+         {u"Calendar dialog"_s, u"February 2024 panel."_s, u"Thursday, 15 February 2024."_s},
+         {u"Calendrier boîte de dialogue"_s,
+          u"février 2024 tableau de bord."_s,
+          u"jeudi 15 février 2024."_s}},
+        {u"Right"_s, {u"Friday, 16 February 2024."_s}, {u"vendredi 16 février 2024."_s}},
+        {u"Page_Down"_s, {u"Saturday, 16 March 2024."_s}, {u"samedi 16 mars 2024."_s}},
+        {u"Return"_s, {u"Date text."_s, u"16 Mar 2024."_s}, {u"Date texte."_s, u"16/03/2024."_s}},
+        {u"F4"_s,
+         {u"Calendar dialog"_s, u"March 2024 panel."_s, u"Saturday, 16 March 2024."_s},
+         {u"Calendrier boîte de dialogue"_s,
+          u"mars 2024 tableau de bord."_s,
+          u"samedi 16 mars 2024."_s}},
+        {u"Down"_s, {u"Saturday, 23 March 2024."_s}, {u"samedi 23 mars 2024."_s}},
+        {u"Escape"_s, {u"Date text."_s, u"16 Mar 2024."_s}, {u"Date texte."_s, u"16/03/2024."_s}},
     });
 }
 

@@ -2,10 +2,13 @@
 # SPDX-License-Identifier: MIT
 # Runs a command in a desktop session of its own with the Orca screen reader running, on the X
 # server that DISPLAY names (see with-xvfb.sh): a private home and XDG folders (Orca's settings),
-# a session bus, the accessibility bus, openbox, speech-dispatcher speaking into ALSA's null
-# device, and Orca writing its debug log, whose path is in BRISQUEL_ORCA_LOG. Everything started
-# here is ended here, by process id. Exit status: the command's; 77 (skipped) when another Orca
-# already runs for this user, since Orca refuses to run twice for one user.
+# a session bus, the accessibility bus, openbox, speech-dispatcher speaking with eSpeak NG into
+# ALSA's null device, and Orca writing its debug log, whose path is in BRISQUEL_ORCA_LOG. All of
+# it in the language of the locale that LC_ALL (or LANG) names, made here when the system does
+# not have it. Everything started here is ended here, by process id. When the command fails,
+# Orca's log is kept in the working folder, as orca-<locale>.log. Exit status: the command's; 77
+# (skipped) when another Orca already runs for this user, since Orca refuses to run twice for one
+# user.
 set -uo pipefail
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -52,6 +55,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The session's locale, for Orca (its messages, the language it asks speech-dispatcher for) and
+# the program. A system without it (Debian generates only the locales chosen at installation)
+# gets it made from glibc's locale sources into a folder of the session's own.
+session_locale=${LC_ALL:-${LANG:-C.UTF-8}}
+if [ -n "$(LC_ALL=$session_locale locale 2>&1 >/dev/null)" ]; then
+    mkdir -p "$dir/locale"
+    if ! localedef -i "${session_locale%%.*}" -f "${session_locale#*.}" \
+        "$dir/locale/$session_locale" 2>"$dir/localedef.log"; then
+        echo "with-orca: cannot make the locale $session_locale (Debian: locales):" >&2
+        cat "$dir/localedef.log" >&2
+        exit 1
+    fi
+    export LOCPATH=$dir/locale
+fi
+language=${session_locale%%[_.]*}
+[[ $language == C || $language == POSIX ]] && language=en
+
 export HOME=$dir/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
 export XDG_RUNTIME_DIR=$dir/runtime
@@ -67,10 +87,11 @@ cat >"$HOME/.asoundrc" <<'EOF'
 pcm.!default { type null }
 ctl.!default { type hw card 0 }
 EOF
-cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'EOF'
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<EOF
 AudioOutputMethod "alsa"
 AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
 DefaultModule espeak-ng
+DefaultLanguage "$language"
 SymbolsPreproc "char"
 SymbolsPreprocFile "symbols.dic"
 SymbolsPreprocFile "orca.dic"
@@ -138,5 +159,11 @@ status=$?
 if ! kill -0 "$orca_pid" 2>/dev/null; then
     echo "with-orca: Orca ended before the test did:" >&2
     cat "$dir/orca.out" >&2
+fi
+if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+    kept=$PWD/orca-$session_locale.log
+    if cp "$BRISQUEL_ORCA_LOG" "$kept"; then
+        echo "with-orca: Orca's log is kept in $kept" >&2
+    fi
 fi
 exit $status

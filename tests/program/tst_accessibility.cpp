@@ -4,9 +4,14 @@
 
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +20,7 @@ class tst_Accessibility : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void controlsAreNamed_data();
@@ -25,7 +31,11 @@ private slots:
     void valuesOfTheFields();
     void tabStopsAreFocusable();
     void listTellsItsCurrentLineOnEntry();
+    void textFieldsTellTheirFocusFirst_data();
+    void textFieldsTellTheirFocusFirst();
+    void windowListsOnlyItsCalendar();
     void calendarFromTheKeyboard();
+    void calendarDaysAnswerForThemselves();
     void calendarEscapeChangesNothing();
 
 private:
@@ -37,6 +47,83 @@ private:
 };
 
 namespace {
+
+/*!
+    The accessibility events Qt and the toolkit tell screen readers of, as they are told, while
+    recording: each as its type, the object (its name, or its parent's and its class) and the
+    child it names.
+*/
+class AccessibilityEvents
+{
+public:
+    //! Turns accessibility on, as a screen reader does, and follows its events.
+    static bool start()
+    {
+        QPlatformAccessibility *platform
+            = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        if (!platform)
+            return false;
+        platform->setActive(true);
+        QAccessible::installUpdateHandler(&AccessibilityEvents::record);
+        return QAccessible::isActive();
+    }
+
+    static void startRecording()
+    {
+        recorded().clear();
+        recording() = true;
+    }
+
+    //! What was told since startRecording().
+    static QStringList stopRecording()
+    {
+        recording() = false;
+        return recorded();
+    }
+
+private:
+    static bool &recording()
+    {
+        static bool on = false;
+        return on;
+    }
+    static QStringList &recorded()
+    {
+        static QStringList events;
+        return events;
+    }
+
+    static QString nameOf(const QObject *object)
+    {
+        if (!object)
+            return u"(none)"_s;
+        if (!object->objectName().isEmpty())
+            return object->objectName();
+        return nameOf(object->parent()) + u"/"_s
+               + QLatin1StringView(object->metaObject()->className());
+    }
+
+    static void record(QAccessibleEvent *event)
+    {
+        if (!recording())
+            return;
+        static const QMetaEnum types = QMetaEnum::fromType<QAccessible::Event>();
+        QString entry
+            = QLatin1StringView(types.valueToKey(event->type())) + u" "_s + nameOf(event->object());
+        QAccessibleInterface *target = event->accessibleInterface();
+        if (event->child() >= 0)
+            entry += u": "_s + (target ? target->text(QAccessible::Name) : u"(no child)"_s);
+        // What a screen reader finds selected in a field when it hears of its focus.
+        QAccessibleTextInterface *text = target ? target->textInterface() : nullptr;
+        if (event->type() == QAccessible::Focus && text && text->selectionCount() > 0) {
+            int start = 0;
+            int end = 0;
+            text->selection(0, &start, &end);
+            entry += u" (\"%1\" selected)"_s.arg(text->text(start, end));
+        }
+        recorded().append(entry);
+    }
+};
 
 // A day and a month as the calendar names them, in the locale the test runs in.
 QString inFull(QDate date)
@@ -72,6 +159,11 @@ QString tst_Accessibility::focusedDay(QWidget *grid) const
 {
     QAccessibleInterface *day = accessible(grid)->focusChild();
     return day ? day->text(QAccessible::Name) : u"(none)"_s;
+}
+
+void tst_Accessibility::initTestCase()
+{
+    QVERIFY2(AccessibilityEvents::start(), "accessibility cannot be turned on");
 }
 
 void tst_Accessibility::init()
@@ -211,19 +303,114 @@ void tst_Accessibility::tabStopsAreFocusable()
 }
 
 // Tabbing into a list makes its first line current, without selecting it: the line that the
-// list tells screen readers of once it has the focus.
+// list tells screen readers of once it has told them that it has the focus.
 void tst_Accessibility::listTellsItsCurrentLineOnEntry()
 {
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     m_form->ListBox1->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    AccessibilityEvents::startRecording();
     QTest::keyClick(m_form->ListBox1, Qt::Key_Tab);
     QTRY_VERIFY(m_form->ListBox2->hasFocus());
+    QCoreApplication::processEvents();
+    const QStringList events = AccessibilityEvents::stopRecording();
+    qInfo("Tab into FACTURES: %s", qPrintable(events.join(u" | "_s)));
+    // Qt tells of the line, then of the list, which drowns the line out; the line comes again.
+    QCOMPARE(events,
+             (QStringList{u"Focus ListBox2: FA21457 - 329.45 \u20AC"_s,
+                          u"Focus ListBox2"_s,
+                          u"Focus ListBox2: FA21457 - 329.45 \u20AC"_s}));
+
     QAccessibleInterface *line = accessible(m_form->ListBox2)->focusChild();
     QVERIFY(line);
     QCOMPARE(line->role(), QAccessible::ListItem);
     QCOMPARE(line->text(QAccessible::Name), u"FA21457 - 329.45 \u20AC"_s);
     QVERIFY(m_form->ListBox2->selectedItems().isEmpty());
+}
+
+void tst_Accessibility::textFieldsTellTheirFocusFirst_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("entering");
+    QTest::addColumn<QStringList>("leaving");
+
+    QTest::newRow("amount") << u"DateEdit1"_s << u"Edit1"_s
+                            << QStringList{u"Focus Edit1 (\"Edit1\" selected)"_s}
+                            << QStringList{u"Focus ComboBox1"_s};
+    QTest::newRow("method") << u"Edit1"_s << u"ComboBox1"_s << QStringList{u"Focus ComboBox1"_s}
+                            << QStringList{u"Focus Button1"_s};
+}
+
+// Entered by Tab, a text field has its text selected, as Qt selects it, and tells screen readers
+// of nothing but its focus, with its text selected by then: a screen reader reads its label, then
+// its text and that it is selected, once. Left, it is unselected without telling: a screen
+// reader says nothing of it.
+void tst_Accessibility::textFieldsTellTheirFocusFirst()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, field);
+    QFETCH(QStringList, entering);
+    QFETCH(QStringList, leaving);
+    auto *control = m_form->findChild<QWidget *>(field);
+    QLineEdit *text = qobject_cast<QLineEdit *>(control);
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        text = combo->lineEdit();
+    QVERIFY(text);
+
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->findChild<QWidget *>(before)->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+
+    AccessibilityEvents::startRecording();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(text->hasSelectedText());
+    QCoreApplication::processEvents();
+    QStringList events = AccessibilityEvents::stopRecording();
+    qInfo("Tab into %s: %s", qPrintable(field), qPrintable(events.join(u" | "_s)));
+    QCOMPARE(events, entering);
+    QCOMPARE(text->selectedText(), text->text());
+
+    AccessibilityEvents::startRecording();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(!control->hasFocus());
+    QCoreApplication::processEvents();
+    events = AccessibilityEvents::stopRecording();
+    qInfo("Tab out of %s: %s", qPrintable(field), qPrintable(events.join(u" | "_s)));
+    QCOMPARE(events, leaving);
+    QVERIFY(!text->hasSelectedText());
+}
+
+// The window's children are its own controls and the calendar open over it; a context menu and
+// the combo box's list are windows of Qt's own.
+void tst_Accessibility::windowListsOnlyItsCalendar()
+{
+    QAccessibleInterface *window = accessible(m_form.get());
+    const auto children = [window] {
+        QList<QObject *> objects;
+        for (int i = 0; i < window->childCount(); ++i)
+            objects.append(window->child(i)->object());
+        return objects;
+    };
+    const QList<QObject *> own = children();
+
+    const std::unique_ptr<QMenu> menu(m_form->Edit1->createStandardContextMenu());
+    menu->popup(m_form->Edit1->mapToGlobal(QPoint(4, 4)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+    QCOMPARE(children(), own);
+    menu->close();
+
+    m_form->ComboBox1->addItem(u"Virement"_s);
+    m_form->ComboBox1->showPopup();
+    QTRY_VERIFY(m_form->ComboBox1->view()->isVisible());
+    QCOMPARE(children(), own);
+    m_form->ComboBox1->hidePopup();
+
+    m_form->DateEdit1->openCalendar();
+    QTRY_VERIFY(m_form->DateEdit1->calendarPopup()->isVisible());
+    QCOMPARE(children(), own + QList<QObject *>{m_form->DateEdit1->calendarPopup()});
 }
 
 // Alt+Down opens the calendar on the field's date, the arrows move the day, Page Down the month,
@@ -265,6 +452,64 @@ void tst_Accessibility::calendarFromTheKeyboard()
     QCOMPARE(field->Date(), QDate(2024, 3, 16));
     QTRY_VERIFY(field->hasFocus());
     QCOMPARE(window->indexOfChild(popupInterface), -1);
+}
+
+// Qt tells of the grid's cells by their place in its table: the focus coming to a day, and the
+// selection leaving the day before. Each such event answers for its own day, with that day's
+// cell, and the days no longer needed are released.
+void tst_Accessibility::calendarDaysAnswerForThemselves()
+{
+    TDateEdit *field = focusDateField(QDate(2024, 2, 15));
+    QVERIFY(field);
+    AccessibilityEvents::startRecording();
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(field->calendarPopup() && field->calendarPopup()->isVisible());
+    auto *grid = field->calendarPopup()->calendar()->findChild<QAbstractItemView *>();
+    QTRY_VERIFY(grid->hasFocus());
+    QCoreApplication::processEvents();
+    QStringList events = AccessibilityEvents::stopRecording();
+    qInfo("Alt+Down: %s", qPrintable(events.join(u" | "_s)));
+    // The grid takes the focus as a whole after Qt told of its day; the day is told after it.
+    const qsizetype gridFocus = events.lastIndexOf(u"Focus qt_calendar_calendarview"_s);
+    QVERIFY(gridFocus >= 0);
+    QVERIFY2(events.indexOf(u"Focus qt_calendar_calendarview: "_s + inFull(QDate(2024, 2, 15)),
+                            gridFocus)
+                 > gridFocus,
+             "the day is not told after the grid's focus");
+
+    QAccessibleInterface *days = accessible(grid);
+    const QAccessible::Id thursday = QAccessible::uniqueId(days->focusChild());
+
+    AccessibilityEvents::startRecording();
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCoreApplication::processEvents();
+    events = AccessibilityEvents::stopRecording();
+    qInfo("Right: %s", qPrintable(events.join(u" | "_s)));
+    QCOMPARE(
+        events,
+        (QStringList{u"SelectionRemove qt_calendar_calendarview: "_s + inFull(QDate(2024, 2, 15)),
+                     u"SelectionAdd qt_calendar_calendarview: "_s + inFull(QDate(2024, 2, 16)),
+                     u"Focus qt_calendar_calendarview: "_s + inFull(QDate(2024, 2, 16))}));
+
+    // The day before and its cell; the day now and its own.
+    const auto dayInCell = [grid](QAccessibleInterface *day) {
+        const QPoint centre = grid->viewport()->mapFromGlobal(day->rect().center());
+        return grid->indexAt(centre).data().toInt();
+    };
+    QAccessibleInterface *friday = days->focusChild();
+    QCOMPARE(dayInCell(friday), 16);
+    QAccessibleInterface *before = QAccessible::accessibleInterface(thursday);
+    QVERIFY(before);
+    QCOMPARE(before->text(QAccessible::Name), inFull(QDate(2024, 2, 15)));
+    QCOMPARE(dayInCell(before), 15);
+    QVERIFY(!before->state().focused);
+
+    // Two days on, Thursday's interface is gone.
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(focusedDay(grid), inFull(QDate(2024, 2, 18)));
+    QCOMPARE(QAccessible::accessibleInterface(thursday), nullptr);
+    QTest::keyClick(grid, Qt::Key_Escape);
 }
 
 void tst_Accessibility::calendarEscapeChangesNothing()

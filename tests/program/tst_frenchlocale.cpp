@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +43,15 @@ void tst_FrenchLocale::qtTextsAreFrench()
     const QCalendarWidget *calendar = form->DateEdit1->calendarPopup()->calendar();
     QCOMPARE(calendar->locale().monthName(12), u"décembre"_s);
     QCOMPARE(calendar->locale().dayName(1, QLocale::ShortFormat), u"lun."_s);
+    // The toolkit's own names for the calendar and its buttons are French too.
+    const TCalendarPopup *popup = form->DateEdit1->calendarPopup();
+    QCOMPARE(popup->accessibleName(), u"Calendrier"_s);
+    QCOMPARE(form->DateEdit1->button()->accessibleName(), u"Calendrier"_s);
+    QStringList parts;
+    for (const char *part :
+         {"qt_calendar_prevmonth", "qt_calendar_nextmonth", "qt_calendar_yearedit"})
+        parts.append(calendar->findChild<QWidget *>(QLatin1StringView(part))->accessibleName());
+    QCOMPARE(parts, (QStringList{u"Mois précédent"_s, u"Mois suivant"_s, u"Année"_s}));
     // The date chosen is written the French way.
     QTest::keyClick(calendar->findChild<QAbstractItemView *>(), Qt::Key_Return);
     QCOMPARE(form->DateEdit1->text(), QDate::currentDate().toString(u"dd/MM/yyyy"_s));
@@ -58,6 +68,9 @@ void tst_FrenchLocale::captionsStayAsDesigned()
     QCOMPARE(form->Edit1->text(), u"Edit1"_s);
     QCOMPARE(form->ComboBox1->currentText(), u"ComboBox1"_s);
     QCOMPARE(form->ListBox2->Items[0], u"FA21457 - 329.45 \u20AC"_s);
+    // The date field's captions as the description stores them.
+    QCOMPARE(form->DateEdit1->OKCaption(), u"OK"_s);
+    QCOMPARE(form->DateEdit1->CancelCaption(), u"Cancel"_s);
     Form1 = nullptr;
 }
 

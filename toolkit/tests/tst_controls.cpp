@@ -9,6 +9,7 @@
 #include "TPanel.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QLocale>
 #include <QMetaProperty>
@@ -32,6 +33,8 @@ class tst_Controls : public QObject
     Q_OBJECT
 
 private slots:
+    // First: it needs a process in which no toolkit control was made before.
+    void textFieldsHaveTheToolkitsAccessibility();
     void listBoxAddAppendsAndReturnsIndex();
     void labelSizesItselfToItsCaption();
     void editSettings_data();
@@ -51,6 +54,26 @@ private:
     // A window holding a date field at \a position, shown and active.
     std::unique_ptr<QWidget> dateWindow(QPoint position, TDateEdit *&field);
 };
+
+// A field made before any other control of the toolkit is asked for at once, as a screen reader
+// or Qt Designer may ask: it answers with the toolkit's interface, whose one run of attributes
+// covers its whole text (Qt's own would have left the last character out of Orca's reading).
+void tst_Controls::textFieldsHaveTheToolkitsAccessibility()
+{
+    TEdit edit;
+    edit.setText(u"Edit1"_s);
+    TComboBox combo;
+    combo.setEditText(u"ComboBox1"_s);
+    for (QWidget *field : QList<QWidget *>{&edit, combo.lineEdit()}) {
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(interface && interface->textInterface());
+        QAccessibleTextInterface *text = interface->textInterface();
+        int start = -1;
+        int end = -1;
+        text->attributes(text->characterCount() - 1, &start, &end);
+        QCOMPARE(end, text->characterCount());
+    }
+}
 
 void tst_Controls::listBoxAddAppendsAndReturnsIndex()
 {
