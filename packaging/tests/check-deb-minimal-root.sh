@@ -78,6 +78,10 @@ for recommended in $(tr -d ' ' <<<"$recommends" | tr ',|' '  ' | sed 's/([^)]*)/
         fail "the recommended package $recommended is not in $(in_root sh -c '. /etc/os-release; echo $PRETTY_NAME')"
 done
 
+# Without a font, the window opens all the same and shows its text as empty boxes.
+fonts=$(in_root fc-list 2>&1 | wc -l)
+[ "$fonts" -gt 0 ] || fail "the installed dependencies bring no font: the window's text would be empty boxes"
+
 echo "== the installed program, opened and closed as a window manager closes it"
 # The X server's socket and the driver's runtime folder are in this machine's /tmp.
 mount --bind /tmp "$root/tmp"

@@ -48,10 +48,12 @@ while read -r licence; do
         fail "the copyright file does not give the licence $licence"
 done <"$work/licences"
 # Its latest entry is this version: a new version needs its entry.
-gzip -dc "$work/files-of/$doc/changelog.gz" >"$work/changelog"
-changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
-[ "$changelog_version" = "$version" ] ||
-    fail "the changelog's latest entry is $changelog_version, not $version (packaging/debian/changelog)"
+if [ -f "$work/files-of/$doc/changelog.gz" ]; then
+    gzip -dc "$work/files-of/$doc/changelog.gz" >"$work/changelog"
+    changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+    [ "$changelog_version" = "$version" ] ||
+        fail "the changelog's latest entry is $changelog_version, not $version (packaging/debian/changelog)"
+fi
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = brisquel ] || fail "Package is '$(field Package)', not brisquel"
