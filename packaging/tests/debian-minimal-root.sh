@@ -15,6 +15,7 @@
 # Usage: debian-minimal-root.sh (as root; mmdebstrap and the mirrors' network needed)
 # Prints the root's folder on its last line.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/recipe-slot.sh"
 fail() { echo "debian-minimal-root: $*" >&2; exit 2; }
 log() { echo "debian-minimal-root: $*" >&2; }
 
@@ -44,15 +45,9 @@ recipe_text=$( {
 })
 recipe=$(sha256sum <<<"$recipe_text" | cut -c1-16)
 
-slots=${XDG_CACHE_HOME:-$HOME/.cache}/brisquel/debian-root
-root=$slots/$recipe
+root=${XDG_CACHE_HOME:-$HOME/.cache}/brisquel/debian-root/$recipe
 stamp=$root/.brisquel-recipe
-mkdir -p "$slots"
-exec 9>"$root.lock"
-if ! flock -n 9; then
-    log "another run is making or checking the root of recipe $recipe; waiting for it"
-    flock 9
-fi
+recipe_slot_lock "$root" "the root of recipe $recipe"
 if [ ! -f "$stamp" ]; then
     log "making a minimal $codename root into $root (recipe $recipe) from:"
     printf '  %s\n' "${sources[@]}" >&2
