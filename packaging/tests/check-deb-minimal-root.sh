@@ -56,6 +56,8 @@ mount -t proc proc "$root/proc"
 mount --bind "$cached.archives" "$root/var/cache/apt/archives"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 in_root() { chroot "$root" "$@"; }
+# apt's downloads are shared with the other runs on this root, which may run at the same time.
+with_downloads() { flock "$cached.archives.lock" chroot "$root" "$@"; }
 export DEBIAN_FRONTEND=noninteractive
 
 echo "== install $(basename "$deb") with apt-get install --no-install-recommends"
@@ -63,10 +65,10 @@ in_root dpkg-query -W -f='${Package}\n' | sort >"$work/packages-before"
 cp "$deb" "$root/tmp/$package.deb"
 in_root apt-get update -q >"$work/apt-update.log" 2>&1 ||
     { cat "$work/apt-update.log" >&2; echo "FAIL: apt-get update in the minimal root" >&2; exit 1; }
-in_root apt-get install -y -q --no-install-recommends "/tmp/$package.deb" >"$work/apt-install.log" 2>&1 ||
+with_downloads apt-get install -y -q --no-install-recommends "/tmp/$package.deb" >"$work/apt-install.log" 2>&1 ||
     { cat "$work/apt-install.log" >&2; echo "FAIL: the package does not install" >&2; exit 1; }
 rm "$root/tmp/$package.deb"
-in_root apt-get autoclean -q >/dev/null
+with_downloads apt-get autoclean -q >/dev/null
 in_root dpkg-query -W -f='${Package}\n' | sort >"$work/packages-after"
 added=$(comm -13 "$work/packages-before" "$work/packages-after" | tr '\n' ' ')
 echo "installed $(wc -w <<<"$added") packages, $(du -sh "$work/layers/upper" | cut -f1) on disk: $added"
