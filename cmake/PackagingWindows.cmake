@@ -19,17 +19,24 @@ set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/packaging/windows/brisquel.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/packaging/windows/brisquel.ico)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 # The program is 64-bit: a 64-bit installer (NSIS's default stub is 32-bit), installing into the
-# 64-bit Program Files and writing the 64-bit view of the registry.
+# 64-bit Program Files and writing the 64-bit view of the registry. makensis takes the stub's
+# Target as a command to run before the script, with -X. CPack joins these arguments with spaces
+# into one command line and splits that again at spaces, taking a quote only at the start of an
+# argument (where it would put its own "-" before it): the backslash keeps the space inside the
+# argument. (On a Windows host, where CPack reads a backslash as part of a path, this would not
+# hold; the Windows program is cross-built on Debian.)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS [[-XTarget\ amd64-unicode]])
 # An older Brisquel in the way is removed first, as Windows users expect of an upgrade.
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
-# The vendor's key above the program's own, once empty, goes with the program. (A backslash in an
-# NSIS command is written four times here: CPack's configuration file and the template each take
-# one pair away.)
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
-    "DeleteRegKey SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}\\\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}'
-  DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'")
-# The program is linked stripped (the `windows` preset): the packages hold the very file built.
-set(CPACK_STRIP_FILES OFF)
+# The vendor's key above the program's own goes with the program, when the program's key is all
+# it holds. The uninstaller runs these commands before it removes the program's key itself, so
+# they take the vendor's key as a whole, with the program's key in it, while nothing else is in it.
+set(vendor_key "Software\\${CPACK_PACKAGE_VENDOR}")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  EnumRegKey $0 SHCTX '${vendor_key}' 0
+  EnumRegKey $1 SHCTX '${vendor_key}' 1
+  EnumRegValue $2 SHCTX '${vendor_key}' 0
+  StrCmp '$0|$1|$2' '${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}||' 0 +2
+    DeleteRegKey SHCTX '${vendor_key}'")

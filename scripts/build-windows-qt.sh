@@ -16,6 +16,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
 source "$here/qt-tools-archive.sh"
+source "$here/recipe-slot.sh"
 fail() { echo "build-windows-qt: $*" >&2; exit 2; }
 log() { echo "build-windows-qt: $*" >&2; }
 
@@ -57,15 +58,9 @@ recipe_text=$( {
 })
 recipe=$(sha256sum <<<"$recipe_text" | cut -c1-16)
 
-slots=$HOME/.cache/brisquel/qt-win64
-prefix=$slots/$recipe
+prefix=$HOME/.cache/brisquel/qt-win64/$recipe
 stamp=$prefix/.brisquel-recipe
-mkdir -p "$slots"
-exec 9>"$prefix.lock"
-if ! flock -n 9; then
-    log "another build is making or checking the Qt of recipe $recipe; waiting for it"
-    flock 9
-fi
+recipe_slot_lock "$prefix" "the Qt of recipe $recipe"
 if [ ! -f "$stamp" ]; then
     log "building Qt $qtbase_source_version for x86_64-w64-mingw32 into $prefix (recipe $recipe)"
     started=$SECONDS

@@ -33,6 +33,9 @@ test_packages=(
     # Desktop entry, metainfo, icons, Windows resources and the Debian package.
     desktop-file-utils appstream libxml2-utils file icoutils netpbm librsvg2-bin
     binutils-mingw-w64-i686 cpp dpkg-dev
+    # Debian's checker of packages, and mmdebstrap, which makes the minimal Debian that the
+    # package is installed on in its test.
+    lintian mmdebstrap
     # The start-up benchmark in bench/: its first-frame timer (XDamage, XFixes), its runner and
     # the instruction counts.
     libxdamage-dev libxfixes-dev python3 valgrind

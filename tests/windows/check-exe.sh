@@ -3,11 +3,12 @@
 # Checks a Windows executable of the program as Windows sees it: a 64-bit program of the windowed
 # (GUI) subsystem that imports only DLLs Windows itself provides, carrying the icon group MAINICON
 # (the images of packaging/windows/brisquel.ico), the application manifest
-# (packaging/windows/brisquel.manifest, checked by its own test) and the version information.
-# Usage: check-exe.sh EXE OBJDUMP PACKAGING_DIR VERSION WORK_DIR
+# (packaging/windows/brisquel.manifest, checked by its own test) and the version information;
+# stripped when it ships, with its symbols when it is a test's.
+# Usage: check-exe.sh EXE OBJDUMP PACKAGING_DIR VERSION WORK_DIR stripped|symbols
 # Needs MinGW-w64's objdump and icoutils (wrestool, icotool).
 set -eu
-exe=$1 objdump=$2 packaging=$3 version=$4 work=$5
+exe=$1 objdump=$2 packaging=$3 version=$4 work=$5 symbols=$6
 
 fail() { echo "FAIL: $*" >&2; status=1; }
 status=0
@@ -19,6 +20,13 @@ grep -q '^architecture: i386:x86-64' "$work/headers" || grep -q 'file format pei
     || fail "not a 64-bit Windows executable"
 grep -Eq '^Subsystem[[:space:]]+00000002[[:space:]]+\(Windows GUI\)' "$work/headers" \
     || fail "not of the windowed subsystem: $(grep '^Subsystem' "$work/headers")"
+
+# The file's flags say whether it has a symbol table (HAS_SYMS).
+if "$objdump" -f "$exe" | grep -qw HAS_SYMS; then has_symbols=symbols; else has_symbols=stripped; fi
+[ "$has_symbols" = "$symbols" ] || case $symbols in
+    stripped) fail "it ships, but it is not stripped ($(wc -c <"$exe") bytes)" ;;
+    *) fail "it is stripped: a test program keeps its symbols, for readable stacks" ;;
+esac
 
 # Windows' own DLLs; anything else (MinGW's run-time, libstdc++, Qt) would have to ship beside it.
 sed -n 's/^[[:space:]]*DLL Name: //p' "$work/headers" >"$work/dlls"
@@ -56,7 +64,7 @@ tr -d '\000' <"$work/version" | grep -q "ProductVersion$version" \
     || fail "the version information does not say $version"
 
 if [ $status -eq 0 ]; then
-    echo "$exe: 64-bit, Windows GUI, imports $(tr '\n' ' ' <"$work/dlls")"
+    echo "$exe: 64-bit, Windows GUI, $has_symbols, $(wc -c <"$exe") bytes, imports $(tr '\n' ' ' <"$work/dlls")"
     grep -E -- '--type=(14|24|16) ' "$work/resources"
 fi
 exit $status

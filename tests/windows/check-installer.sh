@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Windows packages as a Windows user gets them, under Wine in a new prefix: the installer runs
-# silently, puts the program under Program Files with its Start-menu shortcut and its entry in the
-# list of installed programs; the installed program, started from the shortcut and directly, opens
-# Form1 and closes with 0; the uninstaller runs silently and leaves nothing behind. The portable
-# zip holds the same program.
+# The Windows packages as a Windows user gets them, under Wine in a new prefix: the installer, a
+# 64-bit program, runs silently, puts the program under Program Files with its Start-menu shortcut,
+# its entry in the list of installed programs and its key under the vendor's; the installed
+# program, started from the shortcut and directly, opens Form1 and closes with 0; the uninstaller
+# runs silently and leaves nothing behind, the vendor's key included, but keeps the vendor's key
+# when another program's key is in it. The portable zip holds the same program.
 #
 # Usage: check-installer.sh CPACK BUILD_DIR WORK_DIR WINE_RUN E2E_DRIVER FORM1_GEOMETRY VERSION
 # Needs the X server that DISPLAY names, makensis (nsis), Wine and xdotool. BRISQUEL_SCREENSHOT,
@@ -23,8 +24,10 @@ wineserver=$(command -v wineserver64 || command -v wineserver || echo /usr/lib/w
 wait_for_prefix() { WINEPREFIX=$prefix "$wineserver" -w; }
 
 echo "== packages"
-(cd "$build" && "$cpack" -G "NSIS;ZIP" -B "$work/packages" --config CPackConfig.cmake >"$work/cpack.log") ||
+(cd "$build" && "$cpack" -G "NSIS;ZIP" -B "$work/packages" --config CPackConfig.cmake --verbose >"$work/cpack.log") ||
     { cat "$work/cpack.log" >&2; exit 1; }
+# How CPack runs makensis (its verbose output shows the command line).
+grep 'Execute: .*makensis' "$work/cpack.log" || fail "CPack's output does not show makensis's command line"
 installer=$work/packages/Brisquel-$version-win64.exe
 zip=$work/packages/Brisquel-$version-win64.zip
 ls -l "$installer" "$zip"
@@ -41,7 +44,8 @@ install_dir="$program_files/Brisquel"
 start_menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 shortcut="$start_menu/Brisquel/Brisquel.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Brisquel'
-vendor_key='HKLM\Software\Brisquel developers\Brisquel'
+vendor_key='HKLM\Software\Brisquel developers'
+program_key="$vendor_key\Brisquel"
 
 echo "== install (silent)"
 wine "$installer" /S
@@ -59,6 +63,8 @@ for value in "DisplayName REG_SZ Brisquel" "DisplayVersion REG_SZ $version" \
     grep -qE "^ +$name +$type +$(printf '%s' "$data" | sed 's/[][\\.*^$]/\\&/g')\$" "$work/uninstall-entry" ||
         fail "the uninstall entry has no $name $data"
 done
+wine reg query "$program_key" /ve | tr -d '\r' | grep -qF 'C:\Program Files\Brisquel' ||
+    fail "the installer wrote no key $program_key with the installation folder"
 
 echo "== the installed program, started from its shortcut"
 wine start /unix "$shortcut"
@@ -82,8 +88,19 @@ wine "$install_dir/Uninstall.exe" /S
 wait_for_prefix
 left=$(cd "$prefix/drive_c" && find "Program Files/Brisquel" "ProgramData/Microsoft/Windows/Start Menu/Programs/Brisquel" 2>/dev/null || true)
 [ -z "$left" ] || fail "the uninstaller left: $left"
-for key in "$uninstall_key" "$vendor_key"; do
+for key in "$uninstall_key" "$program_key" "$vendor_key"; do
     if wine reg query "$key" >/dev/null 2>&1; then fail "the uninstaller left the registry key $key"; fi
 done
+
+echo "== install and uninstall beside another program of the vendor"
+other_key="$vendor_key\Other program"
+wine "$installer" /S
+wait_for_prefix
+wine reg add "$other_key" /ve /d other /f >/dev/null
+wine "$install_dir/Uninstall.exe" /S
+wait_for_prefix
+if wine reg query "$program_key" >/dev/null 2>&1; then fail "the uninstaller left the registry key $program_key"; fi
+wine reg query "$other_key" >/dev/null 2>&1 ||
+    fail "the uninstaller removed the key of another program of the vendor, $other_key"
 [ $status -eq 0 ] && echo "installer, shortcut, uninstall entry and uninstaller: as a Windows user expects"
 exit $status
