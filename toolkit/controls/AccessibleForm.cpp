@@ -1,18 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "AccessibleWindow.h"
+#include "AccessibleForm.h"
 
 #include "TCalendarPopup.h"
-
-AccessiblePopup::AccessiblePopup(QWidget *popup)
-    : QAccessibleWidget(popup, QAccessible::Dialog)
-{}
-
-QAccessibleInterface *AccessiblePopup::parent() const
-{
-    if (QWidget *owner = widget()->parentWidget())
-        return QAccessible::queryAccessibleInterface(owner->window());
-    return QAccessibleWidget::parent();
-}
 
 AccessibleForm::AccessibleForm(QWidget *form)
     : QAccessibleWidget(form, QAccessible::Window)

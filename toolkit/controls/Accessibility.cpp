@@ -3,7 +3,8 @@
 
 #include "AccessibleCalendar.h"
 #include "AccessibleEdit.h"
-#include "AccessibleWindow.h"
+#include "AccessibleForm.h"
+#include "AccessiblePopup.h"
 
 #include <QAccessible>
 #include <QCalendarWidget>
