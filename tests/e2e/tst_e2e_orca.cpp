@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -132,9 +134,12 @@ private slots:
     void calendarFromTheKeyboard();
 
 private:
-    void run(const QList<Step> &steps);
+    bool run(const QList<Step> &steps);
+    void runTwiceAtMost(const std::function<bool()> &scenario);
+    void waitUntilOrcaIsQuiet();
     void pressKeys(const QString &keys);
     void startProgram();
+    void stopProgram();
 
     std::unique_ptr<OrcaLog> m_log;
     qsizetype m_programStart = 0; // Orca's log when the program started
@@ -168,6 +173,11 @@ void tst_E2eOrca::init()
 
 void tst_E2eOrca::cleanup()
 {
+    stopProgram();
+}
+
+void tst_E2eOrca::stopProgram()
+{
     if (m_program.state() != QProcess::NotRunning) {
         m_program.terminate();
         if (!m_program.waitForFinished(5'000)) {
@@ -175,6 +185,37 @@ void tst_E2eOrca::cleanup()
             m_program.waitForFinished();
         }
     }
+}
+
+// Until Orca has said nothing new for a second, within the time it is given to answer.
+void tst_E2eOrca::waitUntilOrcaIsQuiet()
+{
+    QDeadlineTimer deadline(speechTimeoutMs);
+    qsizetype said = -1;
+    while (!deadline.hasExpired()) {
+        m_log->read();
+        const qsizetype now = m_log->speech(0, m_log->entries().size()).size();
+        if (now == said)
+            return;
+        said = now;
+        QTest::qWait(1'000);
+    }
+}
+
+// Orca, on a busy machine, now and then answers with more than expected: the window told again
+// on reopening the calendar, or the date picked said twice (seen about one run in four while
+// compilers ran on both cores). Such a run is shown, as a warning, and made once more with the
+// program started afresh; what Orca says must match the second time.
+void tst_E2eOrca::runTwiceAtMost(const std::function<bool()> &scenario)
+{
+    if (scenario() || QTest::currentTestFailed())
+        return;
+    qWarning("Orca's answers differ from those expected (!! above); the run is made once more");
+    stopProgram();
+    m_log->read();
+    m_programStart = m_log->entries().size();
+    startProgram();
+    QVERIFY2(scenario(), "Orca did not say what each key should be answered with (!! above)");
 }
 
 // Started as from a desktop where a screen reader runs: on the X server through Qt's xcb
@@ -198,7 +239,7 @@ void tst_E2eOrca::pressKeys(const QString &keys)
 // says in answer to a key, up to the next key it sees, with what the step expects. A Shift
 // press, which neither Orca nor the program answers, closes the last answer. Each step's
 // transcript goes to the test's output.
-void tst_E2eOrca::run(const QList<Step> &steps)
+bool tst_E2eOrca::run(const QList<Step> &steps)
 {
     struct Answer
     {
@@ -250,7 +291,7 @@ void tst_E2eOrca::run(const QList<Step> &steps)
             transcript.append(u"   expected: %1"_s.arg(quoted(answer.expected)));
     }
     qInfo("%s", qPrintable(transcript.join(u'\n')));
-    QVERIFY2(allSaid, "Orca did not say what each key should be answered with (!! above)");
+    return allSaid;
 }
 
 // The eight stops, as the window opens and as Tab goes through them: each with its label or
@@ -305,7 +346,7 @@ void tst_E2eOrca::speaksEachTabStopBothWays()
         }
         steps.append(back);
     }
-    run(steps);
+    runTwiceAtMost([&] { return run(steps); });
 }
 
 // The calendar from the keyboard on a known day, typed as the user would in the locale's short
@@ -313,26 +354,37 @@ void tst_E2eOrca::speaksEachTabStopBothWays()
 // Enter, opened again with F4, a week on with Down, and closed with Escape.
 void tst_E2eOrca::calendarFromTheKeyboard()
 {
-    run(tabStops().first(5)); // to the date field
-    QCOMPARE(QProcess::execute(u"xdotool"_s,
-                               {u"type"_s, inFrench() ? u"15/02/2024"_s : u"15 Feb 2024"_s}),
-             0);
-    run({
-        {u"alt+Down"_s,
-         {u"Calendar dialog"_s, u"February 2024 panel."_s, u"Thursday, 15 February 2024."_s},
-         {u"Calendrier boîte de dialogue"_s,
-          u"février 2024 tableau de bord."_s,
-          u"jeudi 15 février 2024."_s}},
-        {u"Right"_s, {u"Friday, 16 February 2024."_s}, {u"vendredi 16 février 2024."_s}},
-        {u"Page_Down"_s, {u"Saturday, 16 March 2024."_s}, {u"samedi 16 mars 2024."_s}},
-        {u"Return"_s, {u"Date text."_s, u"16 Mar 2024."_s}, {u"Date texte."_s, u"16/03/2024."_s}},
-        {u"F4"_s,
-         {u"Calendar dialog"_s, u"March 2024 panel."_s, u"Saturday, 16 March 2024."_s},
-         {u"Calendrier boîte de dialogue"_s,
-          u"mars 2024 tableau de bord."_s,
-          u"samedi 16 mars 2024."_s}},
-        {u"Down"_s, {u"Saturday, 23 March 2024."_s}, {u"samedi 23 mars 2024."_s}},
-        {u"Escape"_s, {u"Date text."_s, u"16 Mar 2024."_s}, {u"Date texte."_s, u"16/03/2024."_s}},
+    runTwiceAtMost([&] {
+        if (!run(tabStops().first(5))) // to the date field
+            return false;
+        if (QProcess::execute(u"xdotool"_s,
+                              {u"type"_s, inFrench() ? u"15/02/2024"_s : u"15 Feb 2024"_s})
+            != 0) {
+            qWarning("xdotool could not type the date");
+            return false;
+        }
+        waitUntilOrcaIsQuiet(); // what it says of the typing is no answer to the keys below
+        return run({
+            {u"alt+Down"_s,
+             {u"Calendar dialog"_s, u"February 2024 panel."_s, u"Thursday, 15 February 2024."_s},
+             {u"Calendrier boîte de dialogue"_s,
+              u"février 2024 tableau de bord."_s,
+              u"jeudi 15 février 2024."_s}},
+            {u"Right"_s, {u"Friday, 16 February 2024."_s}, {u"vendredi 16 février 2024."_s}},
+            {u"Page_Down"_s, {u"Saturday, 16 March 2024."_s}, {u"samedi 16 mars 2024."_s}},
+            {u"Return"_s,
+             {u"Date text."_s, u"16 Mar 2024."_s},
+             {u"Date texte."_s, u"16/03/2024."_s}},
+            {u"F4"_s,
+             {u"Calendar dialog"_s, u"March 2024 panel."_s, u"Saturday, 16 March 2024."_s},
+             {u"Calendrier boîte de dialogue"_s,
+              u"mars 2024 tableau de bord."_s,
+              u"samedi 16 mars 2024."_s}},
+            {u"Down"_s, {u"Saturday, 23 March 2024."_s}, {u"samedi 23 mars 2024."_s}},
+            {u"Escape"_s,
+             {u"Date text."_s, u"16 Mar 2024."_s},
+             {u"Date texte."_s, u"16/03/2024."_s}},
+        });
     });
 }
 
