@@ -307,6 +307,10 @@ void tst_E2eWindow::opensWhenStartUpIsSteppedInADebugger()
     QVERIFY(directory.isValid());
     QFile commands(directory.filePath(u"step.gdb"_s));
     QVERIFY(commands.open(QIODevice::WriteOnly));
+    // LeakSanitizer cannot look for leaks in a program that is being debugged (ptrace).
+    const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
+    commands.write("set environment ASAN_OPTIONS " + sanitizerOptions
+                   + (sanitizerOptions.isEmpty() ? "" : ":") + "detect_leaks=0\n");
     // Stopped at the first widget's construction, one instruction a second for ten seconds.
     commands.write("set pagination off\n"
                    "set confirm off\n"
