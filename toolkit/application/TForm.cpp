@@ -2,6 +2,7 @@
 #include "TForm.h"
 
 #include "Accessibility.h"
+#include "PopupFocusFilter.h"
 #include "TFormLoader.h"
 
 #include <QCloseEvent>
@@ -12,6 +13,7 @@ TForm::TForm(QWidget *parent)
     : QWidget(parent)
 {
     installToolkitAccessibility();
+    new PopupFocusFilter(this);
 }
 
 void TForm::closeEvent(QCloseEvent *event)

@@ -96,8 +96,10 @@ void TCalendarPopup::hideEvent(QHideEvent *event)
     }
 }
 
+// Told while still open: the field is to hold the date before the focus comes back to it, so that
+// a screen reader reads the new date with the field, and does not hear the change as typing.
 void TCalendarPopup::choose(QDate date)
 {
-    close();
     emit dateChosen(date);
+    close();
 }

@@ -23,6 +23,7 @@ public:
     void popup(QWidget *field, QDate date);
 
 signals:
+    //! A day was chosen; told while the calendar is still open, which closes right after.
     void dateChosen(QDate date);
 
 protected:

@@ -115,6 +115,8 @@ void TDateEdit::openCalendar()
         applyDisplaySettings();
         connect(m_popup, &TCalendarPopup::dateChosen, this, [this](QDate date) {
             setDate(date);
+            // The focus comes back here, also when the calendar was opened from its button.
+            m_popup->close();
             setFocus(Qt::PopupFocusReason);
         });
     }
