@@ -8,8 +8,6 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <functional>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -24,6 +22,7 @@ struct Step
     QString keys; // in xdotool's names; empty for what Orca says unprompted
     QStringList english;
     QStringList french;
+    bool typed = false; // keys is a text, typed character by character
 };
 
 bool inFrench()
@@ -103,9 +102,12 @@ private:
     QList<Entry> m_entries;
 };
 
-// The key Orca sees pressed first for xdotool's \a keys ("shift+Tab" presses Shift_L first).
-QString firstKeyPressed(const QString &keys)
+// The key Orca sees pressed first for xdotool's \a keys ("shift+Tab" presses Shift_L first), or
+// for a text \a typed that starts with a digit or a small letter, whose key has its name.
+QString firstKeyPressed(const QString &keys, bool typed)
 {
+    if (typed)
+        return keys.left(1);
     const QString first = keys.section(u'+', 0, 0);
     if (first == "shift"_L1)
         return u"Shift_L"_s;
@@ -116,6 +118,8 @@ QString firstKeyPressed(const QString &keys)
 
 QString quoted(const QStringList &utterances)
 {
+    if (utterances.isEmpty())
+        return u"(nothing)"_s;
     return u"\""_s + utterances.join(u"\" \""_s) + u"\""_s;
 }
 
@@ -135,9 +139,7 @@ private slots:
 
 private:
     bool run(const QList<Step> &steps);
-    void runTwiceAtMost(const std::function<bool()> &scenario);
-    void waitUntilOrcaIsQuiet();
-    void pressKeys(const QString &keys);
+    void pressKeys(const QString &keys, bool typed);
     void startProgram();
     void stopProgram();
 
@@ -187,37 +189,6 @@ void tst_E2eOrca::stopProgram()
     }
 }
 
-// Until Orca has said nothing new for a second, within the time it is given to answer.
-void tst_E2eOrca::waitUntilOrcaIsQuiet()
-{
-    QDeadlineTimer deadline(speechTimeoutMs);
-    qsizetype said = -1;
-    while (!deadline.hasExpired()) {
-        m_log->read();
-        const qsizetype now = m_log->speech(0, m_log->entries().size()).size();
-        if (now == said)
-            return;
-        said = now;
-        QTest::qWait(1'000);
-    }
-}
-
-// Orca, on a busy machine, now and then answers with more than expected: the window told again
-// on reopening the calendar, or the date picked said twice (seen about one run in four while
-// compilers ran on both cores). Such a run is shown, as a warning, and made once more with the
-// program started afresh; what Orca says must match the second time.
-void tst_E2eOrca::runTwiceAtMost(const std::function<bool()> &scenario)
-{
-    if (scenario() || QTest::currentTestFailed())
-        return;
-    qWarning("Orca's answers differ from those expected (!! above); the run is made once more");
-    stopProgram();
-    m_log->read();
-    m_programStart = m_log->entries().size();
-    startProgram();
-    QVERIFY2(scenario(), "Orca did not say what each key should be answered with (!! above)");
-}
-
 // Started as from a desktop where a screen reader runs: on the X server through Qt's xcb
 // platform, whose accessibility bridge turns itself on because Orca is running.
 void tst_E2eOrca::startProgram()
@@ -230,9 +201,11 @@ void tst_E2eOrca::startProgram()
     QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
 }
 
-void tst_E2eOrca::pressKeys(const QString &keys)
+void tst_E2eOrca::pressKeys(const QString &keys, bool typed)
 {
-    QCOMPARE(QProcess::execute(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, keys}), 0);
+    const QStringList arguments = typed ? QStringList{u"type"_s, u"--"_s, keys}
+                                        : QStringList{u"key"_s, u"--clearmodifiers"_s, keys};
+    QCOMPARE(QProcess::execute(u"xdotool"_s, arguments), 0);
 }
 
 // Presses each step's keys once Orca has answered the step before, and compares all that Orca
@@ -244,27 +217,29 @@ bool tst_E2eOrca::run(const QList<Step> &steps)
     struct Answer
     {
         QString keys;
+        bool typed = false;
         QStringList expected;
         qsizetype start = -1; // in Orca's log
     };
     QList<Answer> answers;
     for (const Step &step : steps)
-        answers.append({step.keys, inFrench() ? step.french : step.english});
-    answers.append({u"shift"_s, {}}); // the end of the last answer
+        answers.append({step.keys, step.typed, inFrench() ? step.french : step.english});
+    answers.append({u"shift"_s, false, {}}); // the end of the last answer
 
     m_log->read();
     for (qsizetype i = 0; i < answers.size(); ++i) {
         Answer &answer = answers[i];
         const qsizetype from = answer.keys.isEmpty() ? m_programStart : m_log->entries().size();
         if (!answer.keys.isEmpty())
-            pressKeys(answer.keys);
+            pressKeys(answer.keys, answer.typed);
         // Orca has seen the key, and said as many things as expected, or more.
         const bool said = QTest::qWaitFor(
             [&] {
                 m_log->read();
-                answer.start = answer.keys.isEmpty()
-                                   ? from
-                                   : m_log->keyPressAt(from, firstKeyPressed(answer.keys));
+                answer.start
+                    = answer.keys.isEmpty()
+                          ? from
+                          : m_log->keyPressAt(from, firstKeyPressed(answer.keys, answer.typed));
                 return answer.start >= 0
                        && m_log->speech(answer.start, m_log->entries().size()).size()
                               >= answer.expected.size();
@@ -278,7 +253,9 @@ bool tst_E2eOrca::run(const QList<Step> &steps)
     QStringList transcript;
     for (qsizetype i = 0; i + 1 < answers.size(); ++i) {
         const Answer &answer = answers[i];
-        const QString key = answer.keys.isEmpty() ? u"(window shown)"_s : answer.keys;
+        const QString key = answer.keys.isEmpty() ? u"(window shown)"_s
+                            : answer.typed        ? u"typing \"%1\""_s.arg(answer.keys)
+                                                  : answer.keys;
         const qsizetype next = answers[i + 1].start;
         const QStringList spoken
             = answer.start < 0
@@ -346,46 +323,35 @@ void tst_E2eOrca::speaksEachTabStopBothWays()
         }
         steps.append(back);
     }
-    runTwiceAtMost([&] { return run(steps); });
+    QVERIFY2(run(steps), "Orca did not say what each key should be answered with (!! above)");
 }
 
 // The calendar from the keyboard on a known day, typed as the user would in the locale's short
-// date format: opened with Alt+Down, a day on with Right, a month on with Page Down, chosen with
-// Enter, opened again with F4, a week on with Down, and closed with Escape.
+// date format, which Orca lets pass in silence (its echo of keys is off): opened with Alt+Down, a
+// day on with Right, a month on with Page Down, chosen with Enter, opened again with F4, a week on
+// with Down, and closed with Escape.
 void tst_E2eOrca::calendarFromTheKeyboard()
 {
-    runTwiceAtMost([&] {
-        if (!run(tabStops().first(5))) // to the date field
-            return false;
-        if (QProcess::execute(u"xdotool"_s,
-                              {u"type"_s, inFrench() ? u"15/02/2024"_s : u"15 Feb 2024"_s})
-            != 0) {
-            qWarning("xdotool could not type the date");
-            return false;
-        }
-        waitUntilOrcaIsQuiet(); // what it says of the typing is no answer to the keys below
-        return run({
-            {u"alt+Down"_s,
-             {u"Calendar dialog"_s, u"February 2024 panel."_s, u"Thursday, 15 February 2024."_s},
-             {u"Calendrier boîte de dialogue"_s,
-              u"février 2024 tableau de bord."_s,
-              u"jeudi 15 février 2024."_s}},
-            {u"Right"_s, {u"Friday, 16 February 2024."_s}, {u"vendredi 16 février 2024."_s}},
-            {u"Page_Down"_s, {u"Saturday, 16 March 2024."_s}, {u"samedi 16 mars 2024."_s}},
-            {u"Return"_s,
-             {u"Date text."_s, u"16 Mar 2024."_s},
-             {u"Date texte."_s, u"16/03/2024."_s}},
-            {u"F4"_s,
-             {u"Calendar dialog"_s, u"March 2024 panel."_s, u"Saturday, 16 March 2024."_s},
-             {u"Calendrier boîte de dialogue"_s,
-              u"mars 2024 tableau de bord."_s,
-              u"samedi 16 mars 2024."_s}},
-            {u"Down"_s, {u"Saturday, 23 March 2024."_s}, {u"samedi 23 mars 2024."_s}},
-            {u"Escape"_s,
-             {u"Date text."_s, u"16 Mar 2024."_s},
-             {u"Date texte."_s, u"16/03/2024."_s}},
-        });
-    });
+    QList<Step> steps = tabStops().first(5); // to the date field
+    steps += {
+        {inFrench() ? u"15/02/2024"_s : u"15 Feb 2024"_s, {}, {}, true},
+        {u"alt+Down"_s,
+         {u"Calendar dialog"_s, u"February 2024 panel."_s, u"Thursday, 15 February 2024."_s},
+         {u"Calendrier boîte de dialogue"_s,
+          u"février 2024 tableau de bord."_s,
+          u"jeudi 15 février 2024."_s}},
+        {u"Right"_s, {u"Friday, 16 February 2024."_s}, {u"vendredi 16 février 2024."_s}},
+        {u"Page_Down"_s, {u"Saturday, 16 March 2024."_s}, {u"samedi 16 mars 2024."_s}},
+        {u"Return"_s, {u"Date text."_s, u"16 Mar 2024."_s}, {u"Date texte."_s, u"16/03/2024."_s}},
+        {u"F4"_s,
+         {u"Calendar dialog"_s, u"March 2024 panel."_s, u"Saturday, 16 March 2024."_s},
+         {u"Calendrier boîte de dialogue"_s,
+          u"mars 2024 tableau de bord."_s,
+          u"samedi 16 mars 2024."_s}},
+        {u"Down"_s, {u"Saturday, 23 March 2024."_s}, {u"samedi 23 mars 2024."_s}},
+        {u"Escape"_s, {u"Date text."_s, u"16 Mar 2024."_s}, {u"Date texte."_s, u"16/03/2024."_s}},
+    };
+    QVERIFY2(run(steps), "Orca did not say what each key should be answered with (!! above)");
 }
 
 QTEST_GUILESS_MAIN(tst_E2eOrca)

@@ -9,9 +9,11 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+#include <qpa/qwindowsysteminterface.h>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +39,7 @@ private slots:
     void calendarFromTheKeyboard();
     void calendarDaysAnswerForThemselves();
     void calendarEscapeChangesNothing();
+    void calendarKeepsTheWindowActive();
 
 private:
     QAccessibleInterface *accessible(QObject *object) const;
@@ -524,6 +527,51 @@ void tst_Accessibility::calendarEscapeChangesNothing()
     QVERIFY(!field->calendarPopup()->isVisible());
     QCOMPARE(field->Date(), QDate(2024, 2, 15));
     QTRY_VERIFY(field->hasFocus());
+}
+
+// The window stays active while its calendar is open: the window system's focus going to the
+// pop-up and back, as X moves it with the pop-up's keyboard grab, is not told as the window's
+// activation, which a screen reader would announce in the middle of the calendar. The window
+// losing the focus to another and getting it back is still told. The chosen date is in the field
+// before the field has the focus back, so that it is read with the field, not as typing.
+void tst_Accessibility::calendarKeepsTheWindowActive()
+{
+    TDateEdit *field = focusDateField(QDate(2024, 2, 15));
+    QVERIFY(field);
+    QWindow *window = m_form->windowHandle();
+    const auto windowSystemFocus = [](QWindow *to) {
+        QWindowSystemInterface::handleWindowActivated(to, Qt::ActiveWindowFocusReason);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QCoreApplication::processEvents();
+    };
+    const auto windowEvents = [](const QStringList &events) {
+        return events.filter(QRegularExpression(u"^StateChanged Form1"_s));
+    };
+
+    AccessibilityEvents::startRecording();
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    TCalendarPopup *popup = field->calendarPopup();
+    QTRY_VERIFY(popup && popup->isVisible());
+    windowSystemFocus(popup->windowHandle());
+    auto *grid = popup->calendar()->findChild<QAbstractItemView *>();
+    QTRY_VERIFY(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Return);
+    windowSystemFocus(window);
+    QStringList events = AccessibilityEvents::stopRecording();
+    qInfo("Alt+Down, Right, Return: %s", qPrintable(events.join(u" | "_s)));
+    QCOMPARE(windowEvents(events), QStringList());
+    QCOMPARE(field->Date(), QDate(2024, 2, 16));
+    QTRY_VERIFY(field->hasFocus());
+    const qsizetype written = events.indexOf(u"TextUpdated DateEdit1"_s);
+    QVERIFY2(written >= 0 && written < events.indexOf(u"Focus DateEdit1"_s),
+             "the date is written after the field has the focus back");
+
+    AccessibilityEvents::startRecording();
+    windowSystemFocus(nullptr);
+    windowSystemFocus(window);
+    events = AccessibilityEvents::stopRecording();
+    QCOMPARE(windowEvents(events).size(), 2);
 }
 
 QTEST_MAIN(tst_Accessibility)
