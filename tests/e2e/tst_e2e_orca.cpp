@@ -2,6 +2,7 @@
 // The built program heard through the Orca screen reader, as a user who cannot see the screen
 // hears it: keys go in with xdotool, and what Orca says is read from its debug log. Run under
 // with-xvfb.sh and with-orca.sh, which start Orca and everything it needs.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -14,6 +15,8 @@ namespace {
 
 const QString brisquel = QStringLiteral(BRISQUEL_PATH);
 constexpr int speechTimeoutMs = 30'000; // generous: the machine may be busy with other tests
+// Orca writes to its log as it handles each event; this long without a line, it has handled all.
+constexpr int orcaIdleMs = 300;
 
 // What Orca must say after a key, in the two languages the test runs in: the whole list of its
 // utterances, in order, and nothing else.
@@ -47,17 +50,19 @@ public:
         : m_file(path)
     {}
 
-    //! Reads what Orca has written since the last call.
-    void read()
+    //! Reads what Orca has written since the last call; false when it has written nothing.
+    bool read()
     {
         if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly))
-            return;
-        m_pending += m_file.readAll();
+            return false;
+        const QByteArray written = m_file.readAll();
+        m_pending += written;
         qsizetype end;
         while ((end = m_pending.indexOf('\n')) >= 0) {
             parse(QString::fromUtf8(m_pending.left(end)));
             m_pending.remove(0, end + 1);
         }
+        return !written.isEmpty();
     }
 
     const QList<Entry> &entries() const { return m_entries; }
@@ -140,6 +145,7 @@ private slots:
 private:
     bool run(const QList<Step> &steps);
     void pressKeys(const QString &keys, bool typed);
+    void waitUntilOrcaIsIdle();
     void startProgram();
     void stopProgram();
 
@@ -189,6 +195,21 @@ void tst_E2eOrca::stopProgram()
     }
 }
 
+// Until Orca has handled what the program told it, within the time it is given to answer. Orca
+// takes what follows a key as its answer: an event still queued when the next key comes would be
+// taken as the answer to that key (the caret moved by typing, handled after Down, as a line read).
+void tst_E2eOrca::waitUntilOrcaIsIdle()
+{
+    QDeadlineTimer deadline(speechTimeoutMs);
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < orcaIdleMs && !deadline.hasExpired()) {
+        QTest::qWait(50);
+        if (m_log->read())
+            quiet.restart();
+    }
+}
+
 // Started as from a desktop where a screen reader runs: on the X server through Qt's xcb
 // platform, whose accessibility bridge turns itself on because Orca is running.
 void tst_E2eOrca::startProgram()
@@ -208,10 +229,11 @@ void tst_E2eOrca::pressKeys(const QString &keys, bool typed)
     QCOMPARE(QProcess::execute(u"xdotool"_s, arguments), 0);
 }
 
-// Presses each step's keys once Orca has answered the step before, and compares all that Orca
-// says in answer to a key, up to the next key it sees, with what the step expects. A Shift
-// press, which neither Orca nor the program answers, closes the last answer. Each step's
-// transcript goes to the test's output.
+// Presses each step's keys once Orca has answered the step before and handled all it was told,
+// as a user waits to hear a key answered before the next, and compares all that Orca says in
+// answer to a key, up to the next key it sees, with what the step expects. A Shift press, which
+// neither Orca nor the program answers, closes the last answer. Each step's transcript goes to
+// the test's output.
 bool tst_E2eOrca::run(const QList<Step> &steps)
 {
     struct Answer
@@ -247,6 +269,7 @@ bool tst_E2eOrca::run(const QList<Step> &steps)
             speechTimeoutMs);
         if (!said)
             break;
+        waitUntilOrcaIsIdle();
     }
 
     bool allSaid = true;
