@@ -16,7 +16,7 @@ PopupFocusFilter::PopupFocusFilter(QWidget *window)
 bool PopupFocusFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window) {
-        // The native window exists once the widget is shown; it may be made anew after a hide.
+        // The native window exists once the widget is shown; it may be made anew (a new parent).
         if (event->type() == QEvent::Show && m_window->isWindow()) {
             if (QWindow *native = m_window->windowHandle())
                 native->installEventFilter(this);
