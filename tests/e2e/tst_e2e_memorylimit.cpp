@@ -102,14 +102,23 @@ void tst_E2eMemoryLimit::endsAtEveryLimit()
     QFETCH(int, megabytes);
     QFETCH(bool, windowRequired);
 
+    // The limit counts address space, reserved or used. What the machine and its load decide
+    // is fixed, so that each row measures the program alone: the C library's locale (C.UTF-8 is
+    // built in; another maps the locale archive, whose size is the machine's locales), its
+    // malloc arenas (a thread that finds the lock taken reserves 64 MB for one more, which
+    // depends on how busy the processor is), and the size of each thread's stack (the limit on
+    // the stack's, as the caller left it).
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(u"QT_QPA_PLATFORM"_s);
+    environment.remove(u"LANGUAGE"_s);
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    environment.insert(u"MALLOC_ARENA_MAX"_s, u"1"_s);
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeDirectory.path());
     m_program.setProcessEnvironment(environment);
     m_standardError.clear();
     m_program.start(u"sh"_s,
                     {u"-c"_s,
-                     u"ulimit -v \"$1\" && exec \"$2\""_s,
+                     u"ulimit -s 8192 && ulimit -v \"$1\" && exec \"$2\""_s,
                      u"sh"_s,
                      QString::number(megabytes * 1024),
                      brisquel});

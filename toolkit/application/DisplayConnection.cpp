@@ -13,6 +13,14 @@
 
 namespace DisplayConnection {
 
+// Qt 6.4 to 6.8 write "The X11 connection broke (error N). Did the X11 server die?" when the event
+// loop finds the connection broken, and "The X11 connection broke: <reason> (code N)" when Xlib
+// does; each is followed by exit(1).
+bool saysConnectionLost(const QString &text)
+{
+    return text.startsWith(QLatin1StringView("The X11 connection broke"));
+}
+
 #ifdef BRISQUEL_HAVE_XCB
 
 namespace {
@@ -75,13 +83,6 @@ void watchNativeWindow(QWidget &window, std::function<void()> onDestroyed)
         new NativeWindowWatch(window, std::move(onDestroyed));
 }
 
-bool lost()
-{
-    const auto *application = x11();
-    xcb_connection_t *connection = application ? application->connection() : nullptr;
-    return connection && xcb_connection_has_error(connection) != 0;
-}
-
 QString name()
 {
     const auto *application = x11();
@@ -91,11 +92,6 @@ QString name()
 }
 
 #else
-
-bool lost()
-{
-    return false;
-}
 
 QString name()
 {

@@ -154,13 +154,16 @@ void reportWithoutBoxAndExit(const QString &report)
 
 void endOnThreadCreationFailure(const QString &className, const QString &text)
 {
-    const auto failure = "QThread::start: "_L1;
-    if (!text.startsWith(failure + "Thread creation error"_L1))
+    // Qt's words when it cannot create a thread: qthread_unix.cpp's and qthread_win.cpp's, each
+    // followed by the system's reason in brackets.
+    const auto prefix = "QThread::start: "_L1;
+    if (!text.startsWith(prefix + "Thread creation error"_L1)
+        && !text.startsWith(prefix + "Failed to create thread"_L1))
         return;
     reportWithoutBoxAndExit(format(
         className,
         u"Qt could not start a thread it needs (%1), and cannot go on without it: there "
-        "is too little memory, or too many threads run."_s.arg(text.mid(failure.size()).trimmed()),
+        "is too little memory, or too many threads run."_s.arg(text.mid(prefix.size()).trimmed()),
         CallStack::capture()));
 }
 

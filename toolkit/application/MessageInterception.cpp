@@ -3,26 +3,51 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
+
+thread_local MessageInterception *MessageInterception::t_innermost = nullptr;
+
+namespace {
+
+// Read by the router on whichever thread writes a message.
+std::atomic<QtMessageHandler> router = nullptr;
+std::atomic<QtMessageHandler> unintercepted = nullptr;
+// The handler that the router was put back over, while any interception lives.
+std::atomic<QtMessageHandler> displaced = nullptr;
+
+// The interceptions alive on all threads: the first one puts the router back, the last one
+// gives Qt's messages back to the handler it displaced.
+std::mutex livingGuard;
+int living = 0;
+
+} // namespace
 
 MessageInterception::MessageInterception(Handler handler)
     : m_handler(std::move(handler))
-    , m_outer(s_innermost)
+    , m_outer(t_innermost)
 {
-    Q_ASSERT_X(s_router, "MessageInterception", "no router: the application object routes them");
-    if (s_router) {
-        const QtMessageHandler previous = qInstallMessageHandler(s_router);
-        if (previous != s_router)
-            m_displaced = previous;
+    Q_ASSERT_X(router, "MessageInterception", "no router: the application object routes them");
+    {
+        const std::lock_guard lock(livingGuard);
+        if (living++ == 0 && router) {
+            const QtMessageHandler previous = qInstallMessageHandler(router);
+            if (previous != router)
+                displaced = previous;
+        }
     }
-    s_innermost = this;
+    t_innermost = this;
 }
 
 MessageInterception::~MessageInterception()
 {
-    s_innermost = m_outer;
-    if (m_displaced)
-        qInstallMessageHandler(m_displaced);
+    t_innermost = m_outer;
+    const std::lock_guard lock(livingGuard);
+    if (--living == 0) {
+        if (const QtMessageHandler previous = displaced.exchange(nullptr))
+            qInstallMessageHandler(previous);
+    }
 }
 
 void MessageInterception::passOn(QtMsgType type,
@@ -31,26 +56,34 @@ void MessageInterception::passOn(QtMsgType type,
 {
     if (m_outer)
         m_outer->m_handler(type, context, text);
-    else if (m_displaced)
-        m_displaced(type, context, text);
-    else if (s_unintercepted)
-        s_unintercepted(type, context, text);
+    else
+        handleUnintercepted(type, context, text);
+}
+
+void MessageInterception::intercept(QtMsgType type,
+                                    const QMessageLogContext &context,
+                                    const QString &text)
+{
+    if (t_innermost)
+        t_innermost->m_handler(type, context, text);
+    else
+        handleUnintercepted(type, context, text);
+}
+
+void MessageInterception::handleUnintercepted(QtMsgType type,
+                                              const QMessageLogContext &context,
+                                              const QString &text)
+{
+    if (const QtMessageHandler handler = displaced)
+        handler(type, context, text);
+    else if (const QtMessageHandler handler = unintercepted)
+        handler(type, context, text);
     else // written as Qt writes them
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
-bool MessageInterception::intercept(QtMsgType type,
-                                    const QMessageLogContext &context,
-                                    const QString &text)
+void MessageInterception::setRouter(QtMessageHandler newRouter, QtMessageHandler newUnintercepted)
 {
-    if (!s_innermost)
-        return false;
-    s_innermost->m_handler(type, context, text);
-    return true;
-}
-
-void MessageInterception::setRouter(QtMessageHandler router, QtMessageHandler unintercepted)
-{
-    s_router = router;
-    s_unintercepted = unintercepted;
+    router = newRouter;
+    unintercepted = newUnintercepted;
 }

@@ -11,11 +11,17 @@
     collecting what a window description got wrong) intercepts them while an interception lives,
     instead of installing a handler of its own.
 
-    Before any interception sees a message, the router ends the program when Qt says that it
-    could not start a thread: that holds wherever the message comes from. Interceptions nest: the
-    innermost one is given each message, and may pass it on to what was there before it. Where
-    another handler has taken Qt's messages since the router was installed (QtTest's, in a test),
-    an interception puts the router back for its lifetime, and passes messages on to that handler.
+    An interception takes the messages of the thread it was made on, and only those: a warning
+    that Qt's D-Bus or X11 thread writes while the main thread loads a window is no fault of the
+    window's description. Interceptions nest, each thread's apart: the innermost one of the thread
+    that wrote a message is given it, and may pass it on to what was there before it. A message
+    that no interception of its thread takes goes to the router's own handling.
+
+    Before any interception sees a message, the router may end the program (when Qt says that it
+    could not start a thread, or that the display went away): that holds whichever thread the
+    message comes from. Where another handler has taken Qt's messages since the router was
+    installed (QtTest's, in a test), the router is put back while any interception lives, and the
+    messages no interception takes go to that handler.
 */
 class MessageInterception
 {
@@ -28,23 +34,26 @@ public:
     MessageInterception &operator=(const MessageInterception &) = delete;
 
     //! Hands a message to what was there before: the interception this one was made inside of,
-    //! or else the handling that messages no interception keeps get.
+    //! or else the handling of the messages that no interception takes.
     void passOn(QtMsgType type, const QMessageLogContext &context, const QString &text) const;
 
-    //! Gives a message to the innermost interception; false when there is none. For the router.
-    static bool intercept(QtMsgType type, const QMessageLogContext &context, const QString &text);
+    /*!
+        For the router: gives a message to the innermost interception of the calling thread, or
+        else to the handling of the messages that no interception takes.
+    */
+    static void intercept(QtMsgType type, const QMessageLogContext &context, const QString &text);
     /*!
         Qt's messages go through \a router, installed by the caller, which gives them to
-        intercept(); \a unintercepted handles those that no interception keeps.
+        intercept(); \a unintercepted handles those that no interception takes.
     */
     static void setRouter(QtMessageHandler router, QtMessageHandler unintercepted);
 
 private:
-    Handler m_handler;
-    MessageInterception *m_outer = nullptr;
-    QtMessageHandler m_displaced = nullptr; // the handler the router was put back over
+    static void
+    handleUnintercepted(QtMsgType type, const QMessageLogContext &context, const QString &text);
 
-    static inline MessageInterception *s_innermost = nullptr;
-    static inline QtMessageHandler s_router = nullptr;
-    static inline QtMessageHandler s_unintercepted = nullptr;
+    Handler m_handler;
+    MessageInterception *m_outer = nullptr; // on the same thread
+
+    static thread_local MessageInterception *t_innermost;
 };

@@ -27,21 +27,28 @@ namespace StartupFaults {
 
 namespace {
 
-// The step start-up is in, written beforehand, in two buffers: the one being rewritten is never
-// the one a handler reads, since the switch to it comes after the writing (release), and the
-// handler reads which one is current before it reads the text (acquire). A fault may come on any
-// thread, so the switch is an atomic, which is lock-free and so may be read in a signal handler.
+// The step start-up is in, written beforehand by the main thread, read by a fault handler on any
+// thread. The sequence number is odd while the text is being rewritten: a handler copies the
+// text, and takes the copy when the number was even and the same before and after (a sequence
+// lock). Each character is an atomic, lock-free and so readable in a signal handler: a copy made
+// while the text is rewritten is no data race, only a copy to be made again.
 struct PreparedStep
 {
-    char text[512];
-    size_t size = 0;
+    std::atomic<char> text[512]{};
+    std::atomic<size_t> size = 0;
+    std::atomic<unsigned> sequence = 0;
 };
-PreparedStep steps[2];
-std::atomic<int> currentStep = 0;
-static_assert(std::atomic<int>::is_always_lock_free);
+PreparedStep preparedStep;
+static_assert(std::atomic<char>::is_always_lock_free && std::atomic<size_t>::is_always_lock_free
+              && std::atomic<unsigned>::is_always_lock_free);
+
+// A handler that interrupted the main thread in the middle of prepare() would wait for ever for
+// an even number: it stops trying after this many copies, and names no step.
+constexpr int stepCopyAttempts = 1 << 16;
 
 // The faults start-up ends on with a report, and what was there before. An abort counts among
 // them: short of memory, a failed allocation ends in abort() before anything could be written.
+// The report names the signal and the step; the cause is not known to the handler.
 constexpr int faults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 struct sigaction previousFaultActions[std::size(faults)]{};
 bool faultsHandled[std::size(faults)]{};
@@ -87,21 +94,41 @@ void writeAddress(const void *address)
     writeAll(text, sizeof(text));
 }
 
-// The report, as ErrorReport writes one, on what start-up did: its class and message are
-// \a before, the step, and \a after; the stack is the frames under the signal handler's own.
-[[noreturn]] void reportAndExit(const char *before, const char *after)
+// Copies the step into \a copy; returns its size, or -1 when no whole text could be copied.
+ssize_t copyStep(char (&copy)[sizeof(PreparedStep::text)])
+{
+    for (int attempt = 0; attempt < stepCopyAttempts; ++attempt) {
+        const unsigned before = preparedStep.sequence.load(std::memory_order_acquire);
+        if (before % 2 != 0)
+            continue;
+        const size_t size = preparedStep.size.load(std::memory_order_relaxed);
+        for (size_t i = 0; i < size; ++i)
+            copy[i] = preparedStep.text[i].load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (preparedStep.sequence.load(std::memory_order_relaxed) == before)
+            return ssize_t(size);
+    }
+    return -1;
+}
+
+// The report, as ErrorReport writes one, on what start-up did: its class, and a message that
+// names the fault \a fault and the step; the stack is the frames under the signal handler's own.
+[[noreturn]] void reportAndExit(const char *fault)
 {
     void *frames[64];
     const int depth = backtrace(frames, 64);
     const int first = depth > 2 ? 2 : depth;
     writeText("An unhandled exception occurred at ");
     writeAddress(first < depth ? frames[first] : nullptr);
-    writeText(":\nEStartupError : ");
-    writeText(before);
-    const PreparedStep &step = steps[currentStep.load(std::memory_order_acquire)];
-    writeAll(step.text, step.size);
-    writeText(after);
-    writeText("\n");
+    writeText(":\nEStartupError : Start-up ");
+    writeText(fault);
+    char step[sizeof(PreparedStep::text)];
+    const ssize_t stepSize = copyStep(step);
+    if (stepSize >= 0) {
+        writeText(" while ");
+        writeAll(step, size_t(stepSize));
+    }
+    writeText(".\n");
     for (int i = first; i < depth; ++i) {
         writeText("  ");
         writeAddress(frames[i]);
@@ -114,18 +141,15 @@ void onFault(int signal)
 {
     switch (signal) {
     case SIGSEGV:
-        reportAndExit("Start-up failed with a memory access fault (SIGSEGV) while ",
-                      ". Short of memory, some of the libraries the program uses fail this way; "
-                      "a stack overflow ends this way too.");
+        reportAndExit("failed with a memory access fault (SIGSEGV)");
     case SIGBUS:
-        reportAndExit("Start-up failed with a bus error (SIGBUS) while ", ".");
+        reportAndExit("failed with a bus error (SIGBUS)");
     case SIGILL:
-        reportAndExit("Start-up failed with an illegal instruction (SIGILL) while ", ".");
+        reportAndExit("failed with an illegal instruction (SIGILL)");
     case SIGABRT:
-        reportAndExit("Start-up was aborted (SIGABRT) while ",
-                      ". Short of memory, a failed allocation ends this way.");
+        reportAndExit("was aborted (SIGABRT)");
     default:
-        reportAndExit("Start-up failed with an arithmetic fault (SIGFPE) while ", ".");
+        reportAndExit("failed with an arithmetic fault (SIGFPE)");
     }
 }
 
@@ -185,14 +209,19 @@ void restoreFaults()
     }
 }
 
+// Only the main thread prepares steps.
 void prepare(const QString &step)
 {
     const QByteArray text = step.toLocal8Bit();
-    const int next = 1 - currentStep.load(std::memory_order_relaxed);
-    PreparedStep &prepared = steps[next];
-    prepared.size = std::min(size_t(text.size()), sizeof(prepared.text));
-    std::memcpy(prepared.text, text.constData(), prepared.size);
-    currentStep.store(next, std::memory_order_release);
+    const size_t size = std::min(size_t(text.size()), std::size(preparedStep.text));
+    const unsigned sequence = preparedStep.sequence.load(std::memory_order_relaxed);
+    preparedStep.sequence.store(sequence + 1, std::memory_order_relaxed);
+    // The odd number is seen before any character changes.
+    std::atomic_thread_fence(std::memory_order_release);
+    for (size_t i = 0; i < size; ++i)
+        preparedStep.text[i].store(text[qsizetype(i)], std::memory_order_relaxed);
+    preparedStep.size.store(size, std::memory_order_relaxed);
+    preparedStep.sequence.store(sequence + 2, std::memory_order_release);
 }
 
 // The window's own paint comes first; its controls and the copy to the screen follow before the

@@ -5,7 +5,8 @@ class QString;
 class QWidget;
 
 /*!
-    Reports a fault that ends start-up: a report naming the step start-up was in, and status 217.
+    Reports a fault that ends start-up: a report naming the signal and the step start-up was in,
+    and status 217. The cause is not known to it, and the report guesses none.
 
     Short of memory, some libraries fail with a fault (SIGSEGV, or SIGBUS, SIGILL, SIGFPE) or an
     abort (SIGABRT, a failed allocation) instead of an error. While start-up runs, such a signal

@@ -16,11 +16,6 @@
 #include <csignal>
 #include <cstdlib>
 
-#if defined(__ELF__) && defined(__GLIBC__)
-#include <dlfcn.h>
-#define BRISQUEL_INTERPOSE_EXIT 1
-#endif
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -63,12 +58,48 @@ void handleUnintercepted(QtMsgType type, const QMessageLogContext &context, cons
         failureClassName(), u"Qt stopped the program: "_s + text.trimmed(), CallStack::capture()));
 }
 
-// Every message of Qt's comes here first, whatever intercepts it then.
+// Qt's platform layer ends the process with exit() when the display goes away, on the thread that
+// found it: the windows cannot be taken down without their display, nor static data be destroyed
+// while the loop may still run. The process ends here, before that exit().
+[[noreturn]] void endOnLostDisplay()
+{
+    const QString display = DisplayConnection::name();
+    ErrorReport::reportWithoutBoxAndExit(ErrorReport::format(
+        u"EDisplayLost"_s,
+        u"The connection to the display %1 was lost: the X server ended, or it closed the "
+        "connection to this program. The window could not stay open."_s.arg(
+            display.isEmpty() ? u"?"_s : display),
+        CallStack::capture()));
+}
+
+// Every message of Qt's comes here first, from any thread, whatever intercepts it then.
 void routeQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     ErrorReport::endOnThreadCreationFailure(failureClassName(), text);
-    if (!MessageInterception::intercept(type, context, text))
-        handleUnintercepted(type, context, text);
+    if (DisplayConnection::saysConnectionLost(text))
+        endOnLostDisplay();
+    MessageInterception::intercept(type, context, text);
+}
+
+/*
+    Registered with std::atexit() once the widgets exist: exit() called while the event loop runs
+    would take static data down under the loop, and the windows could not be taken down after
+    it. The process ends with a report and no box (a box would run a loop inside exit()).
+
+    Handlers run in the reverse order of their registration, and static data is destroyed in
+    that order too: Qt's static data first used after this was registered (much of it at the first
+    paint) is gone when this runs. On the main thread nothing uses it any more; exit() on another
+    thread destroys it while the loop may still use it, which nothing here can prevent.
+*/
+void endOnExitWhileRunning()
+{
+    if (!Application.Running())
+        return;
+    ErrorReport::reportWithoutBoxAndExit(ErrorReport::format(
+        u"EFatalError"_s,
+        u"The program was ended from inside its event loop (exit() was called) while its "
+        "window was open."_s,
+        CallStack::capture()));
 }
 
 } // namespace
@@ -122,48 +153,16 @@ void TApplication::Initialize()
         const StartupMessages heldBack(argc, argv);
         m_widgets = std::make_unique<GuardedApplication>(argc, argv);
     }
-    m_widgetsStarted = true;
     installQtTranslations();
     QApplication::setWindowIcon(applicationIcon());
-#ifndef BRISQUEL_INTERPOSE_EXIT
-    // exit() called while the widgets exist, from inside the loop or by Qt's platform layer when
-    // the display goes away, ends here. Registered once, after the widgets were made; static data
-    // first used later is destroyed before this runs, which only the exit() below avoids.
-    static const bool registered = std::atexit(endInsideExit) == 0;
+    static const bool registered = std::atexit(endOnExitWhileRunning) == 0;
     Q_UNUSED(registered);
-#endif
-}
-
-// Nothing here takes a widget down, nor uses any static data but the application object's (which
-// outlives every exit() while the widgets exist): it ends the process at once, with a report and
-// no box, when the windows cannot be taken down where exit() was called.
-void TApplication::endInsideExit()
-{
-    if (!Application.m_widgetsStarted)
-        return;
-    if (DisplayConnection::lost()) {
-        const QString display = DisplayConnection::name();
-        ErrorReport::reportWithoutBoxAndExit(ErrorReport::format(
-            u"EDisplayLost"_s,
-            u"The connection to the display %1 was lost: the X server ended, or it closed the "
-            "connection to this program. The window could not stay open."_s.arg(
-                display.isEmpty() ? u"?"_s : display),
-            CallStack::capture()));
-    }
-    if (Application.m_running) {
-        ErrorReport::reportWithoutBoxAndExit(ErrorReport::format(
-            u"EFatalError"_s,
-            u"The program was ended from inside its event loop (exit() was called) while its "
-            "window was open."_s,
-            CallStack::capture()));
-    }
 }
 
 void TApplication::finish()
 {
     StartupFaults::disarm();
     m_running = false;
-    m_widgetsStarted = false;
     m_mainForm = nullptr;
     m_forms.clear();
     m_widgets.reset();
@@ -214,20 +213,3 @@ void TApplication::endOnWindowLost()
             display.isEmpty() ? u"?"_s : display),
         CallStack::capture()));
 }
-
-#ifdef BRISQUEL_INTERPOSE_EXIT
-// The program's exit(): defined in the executable, it stands for the C library's for every
-// library the program loads (Qt's platform layer among them), so the check above runs before any
-// static data is destroyed, whichever thread calls it. atexit() cannot promise that: static data
-// first used after a handler was registered is destroyed before the handler runs. The C library's
-// exit() then does the rest.
-extern "C" [[noreturn]] void exit(int status) noexcept
-{
-    TApplication::endInsideExit();
-    using Exit = void (*)(int);
-    static const auto libraryExit = reinterpret_cast<Exit>(dlsym(RTLD_NEXT, "exit"));
-    if (libraryExit)
-        libraryExit(status);
-    std::_Exit(status);
-}
-#endif

@@ -12,7 +12,7 @@ class QApplication;
 /*!
     The program's entry, which the program defines. The toolkit's main() runs it once the
     application object is ready, and takes the application's windows and widgets down after it
-    returns; the process then ends with status 0.
+    returns; the process then ends with what Run() returned (0 when it never ran).
 */
 void ProgramMain();
 
@@ -60,14 +60,6 @@ public:
     int ExitCode() const { return m_exitCode; }
 
     /*!
-        Runs first when the process is ended with exit(), from any thread, before any static
-        data is destroyed. Ends the process at once with a report when the windows cannot be
-        taken down where exit() was called: inside the event loop, or after the display went
-        away. Otherwise it returns, and exit() goes on.
-    */
-    static void endInsideExit();
-
-    /*!
         The span of a program's run, held by the toolkit's main() around the program's entry:
         the command line for Initialize() from its start, the windows and widgets taken down at
         its end.
@@ -95,8 +87,7 @@ private:
     std::unique_ptr<QApplication> m_widgets;
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm *m_mainForm = nullptr;
-    // Read by exit(), which any thread may call.
-    std::atomic<bool> m_widgetsStarted = false;
+    // Read by exit() and by Qt's messages, which any thread may write.
     std::atomic<bool> m_running = false;
     int m_exitCode = 0;
 };

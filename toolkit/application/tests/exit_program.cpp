@@ -10,10 +10,12 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <memory>
 
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -30,36 +32,6 @@ TExitForm *ExitForm = nullptr;
 
 namespace {
 
-// Static data first used inside the event loop, as much of Qt's is at the first paint: exit()
-// destroys it before whatever was registered earlier. Its destruction frees its numbers, then
-// gives the loop, which reads them on every turn, time to read them freed.
-struct LoopData
-{
-    std::unique_ptr<int[]> owner = std::make_unique<int[]>(64);
-    const int *numbers = owner.get();
-    ~LoopData()
-    {
-        owner.reset();
-        QThread::msleep(500);
-    }
-};
-
-LoopData &loopData()
-{
-    static LoopData data;
-    return data;
-}
-
-void readLoopDataOnEveryTurn()
-{
-    auto *timer = new QTimer(ExitForm);
-    QObject::connect(timer, &QTimer::timeout, timer, [] {
-        static volatile int sum = 0;
-        sum = sum + loopData().numbers[0];
-    });
-    timer->start(0);
-}
-
 // A stack overflow: every call takes a page of stack, and the depth is never reached.
 volatile int overflowDepth = 1 << 30;
 int overflowStack(int depth)
@@ -71,27 +43,36 @@ int overflowStack(int depth)
 
 // Leaves the process too little address space for the stack of one more thread, as a limit on
 // its memory does: the thread started next cannot be created.
-constexpr qsizetype threadStackSize = 16 << 20;
+constexpr quint64 threadStackSize = 16 << 20;
+#ifdef Q_OS_WIN
+// Windows has no limit to set on the address space: it is reserved instead, until no free region
+// is left that could hold the stack.
 void leaveNoRoomForAThread()
 {
-#ifdef Q_OS_LINUX
+    for (SIZE_T size = SIZE_T(1) << 40; size >= threadStackSize / 2; size /= 2) {
+        while (VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
+        }
+    }
+}
+#else
+void leaveNoRoomForAThread()
+{
     QFile statm(u"/proc/self/statm"_s);
     if (!statm.open(QIODevice::ReadOnly))
         qFatal("cannot read /proc/self/statm");
-    const rlim_t inUse = statm.readAll().split(' ').value(0).toULongLong() * 4096;
+    const rlim_t pages = statm.readAll().split(' ').value(0).toULongLong();
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = inUse + threadStackSize / 4;
+    limit.rlim_cur = pages * rlim_t(sysconf(_SC_PAGESIZE)) + threadStackSize / 4;
     if (setrlimit(RLIMIT_AS, &limit) != 0)
         qFatal("cannot limit the address space");
-#else
-    qFatal("no limit on the address space here");
-#endif
 }
+#endif
 
 // Qt's own threads are given work that start-up then waits for: without the thread, for ever.
 void startAThreadAndWaitForIt()
 {
+    leaveNoRoomForAThread();
     QSemaphore done;
     QThread *thread = QThread::create([&done] { done.release(); });
     thread->setStackSize(uint(threadStackSize));
@@ -117,10 +98,8 @@ void ProgramMain()
         std::abort();
     else if (how == u"stack-overflow-at-start-up"_s)
         overflowStack(0);
-    else if (how == u"no-thread-at-start-up"_s) {
-        leaveNoRoomForAThread();
+    else if (how == u"no-thread-at-start-up"_s)
         startAThreadAndWaitForIt();
-    }
     // Start-up that waits a while without using the processor, as for a slow answer over D-Bus,
     // then goes on.
     if (how == u"wait-at-start-up"_s)
@@ -132,12 +111,6 @@ void ProgramMain()
         QTimer::singleShot(0, ExitForm, [] { QCoreApplication::exit(5); });
     else if (how == u"exit-inside-loop"_s)
         QTimer::singleShot(0, ExitForm, [] { std::exit(3); });
-    else if (how == u"exit-from-another-thread"_s) {
-        readLoopDataOnEveryTurn();
-        QThread *thread = QThread::create([] { std::exit(3); });
-        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-        QTimer::singleShot(100, thread, [thread] { thread->start(); });
-    }
     Application.Run();
 }
 

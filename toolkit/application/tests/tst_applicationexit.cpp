@@ -2,7 +2,6 @@
 // However a program on the toolkit ends, it ends with a defined exit status and never a crash.
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -27,7 +26,6 @@ class tst_ApplicationExit : public QObject
 private slots:
     void exitStatus_data();
     void exitStatus();
-    void exitFromAnotherThreadUsesNothingDestroyed();
 
 private:
     QProcessEnvironment environment() const;
@@ -48,12 +46,9 @@ void tst_ApplicationExit::exitStatus_data()
     QTest::newRow("start-up waits, then goes on") << u"wait-at-start-up"_s << 0 << QString();
 
     // Taking the windows down under the loop that still runs them could crash: the process ends
-    // at once, and shows no box, which would run a loop inside exit(). exit() from another
-    // thread destroys nothing first that the loop, still running, could use.
+    // at once, and shows no box, which would run a loop inside exit().
     QTest::newRow("exit() inside the event loop")
         << u"exit-inside-loop"_s << 217 << endedInsideTheLoop;
-    QTest::newRow("exit() from another thread while the loop runs")
-        << u"exit-from-another-thread"_s << 217 << endedInsideTheLoop;
 
     // A start-up that fails for a known reason ends with a report naming the step.
     QTest::newRow("start-up faults")
@@ -67,7 +62,7 @@ void tst_ApplicationExit::exitStatus_data()
         << uR"re(^EStartupError : Start-up was aborted \(SIGABRT\) while running the program's start-up code\.)re"_s;
     QTest::newRow("Qt cannot start a thread at start-up")
         << u"no-thread-at-start-up"_s << 217
-        << uR"re(^EStartupError : Qt could not start a thread it needs \(Thread creation error \(Resource temporarily unavailable\)\), and cannot go on without it)re"_s;
+        << uR"re(^EStartupError : Qt could not start a thread it needs \((Thread creation error|Failed to create thread) \([^()\n]+\)\), and cannot go on without it)re"_s;
 }
 
 // On a platform that draws, with standard error read by no terminal, as from a desktop: a box
@@ -88,7 +83,8 @@ void tst_ApplicationExit::exitStatus()
     QFETCH(QString, report);
 
 #ifdef Q_OS_WIN
-    if (how.endsWith(u"-at-start-up"_s) && how != u"wait-at-start-up"_s)
+    if (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s
+        || how == u"abort-at-start-up"_s)
         QSKIP("Start-up faults are reported from POSIX signals");
 #else
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
@@ -112,44 +108,6 @@ void tst_ApplicationExit::exitStatus()
         QVERIFY2(expected.match(errors).hasMatch(), qPrintable(errors));
         QCOMPARE(errors.count(u"An unhandled exception occurred"_s), 1);
     }
-}
-
-// Under valgrind: the loop reads static data first used inside it while another thread calls
-// exit(), whose destruction of that data would be read as freed memory.
-void tst_ApplicationExit::exitFromAnotherThreadUsesNothingDestroyed()
-{
-#ifdef Q_OS_WIN
-    QSKIP("valgrind runs Linux programs");
-#else
-    if (addressSanitizer)
-        QSKIP("valgrind cannot run a program built with AddressSanitizer; this build's row above "
-              "has AddressSanitizer watch the same");
-    QTemporaryDir directory;
-    QVERIFY(directory.isValid());
-    const QString log = directory.filePath(u"valgrind.log"_s);
-    QProcess program;
-    program.setProcessEnvironment(environment());
-    program.start(u"valgrind"_s,
-                  {u"--tool=memcheck"_s,
-                   u"--error-exitcode=99"_s,
-                   u"--child-silent-after-fork=yes"_s,
-                   u"--suppressions="_s + QStringLiteral(VALGRIND_SUPPRESSIONS),
-                   u"--log-file="_s + log,
-                   QStringLiteral(EXIT_PROGRAM),
-                   u"exit-from-another-thread"_s});
-    QVERIFY2(program.waitForFinished(240000), "the program is still running under valgrind");
-    QFile logFile(log);
-    QVERIFY(logFile.open(QIODevice::ReadOnly));
-    const QString valgrind = QString::fromLocal8Bit(logFile.readAll());
-    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(program.exitCode() == 217, qPrintable(valgrind + errors));
-    QVERIFY2(valgrind.contains(u"ERROR SUMMARY: 0 errors"_s), qPrintable(valgrind));
-    QVERIFY2(QRegularExpression(endedInsideTheLoop, QRegularExpression::MultilineOption)
-                 .match(errors)
-                 .hasMatch(),
-             qPrintable(errors));
-#endif
 }
 
 QTEST_GUILESS_MAIN(tst_ApplicationExit)

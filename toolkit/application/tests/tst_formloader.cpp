@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 // A window class with two controls and two handlers; the fixtures below share it and differ
@@ -106,6 +108,7 @@ class tst_FormLoader : public QObject
 private slots:
     void init();
     void bindsControlsAndEventsByName();
+    void otherThreadsWarningIsNoFaultOfTheDescription();
     void loadFailures_data();
     void loadFailures();
     void missingDescriptionWithoutTheSwitch();
@@ -146,6 +149,42 @@ void tst_FormLoader::bindsControlsAndEventsByName()
     QCOMPARE(
         form->calls.mid(1),
         (Calls{{u"ComboBox1Change"_s, form->ComboBox1}, {u"ComboBox1Change"_s, form->ComboBox1}}));
+}
+
+// While the loader adds the first control to a window, another thread writes a warning, as Qt's
+// D-Bus or X11 thread may at any time; the loader waits for it.
+class WarningFromAnotherThread : public QObject
+{
+public:
+    static constexpr char text[] = "a warning written by another thread";
+    bool warned = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!warned && event->type() == QEvent::ChildAdded && qobject_cast<TForm *>(watched)
+            && static_cast<QChildEvent *>(event)->child()->isWidgetType()) {
+            warned = true;
+            std::thread([] { qWarning("%s", text); }).join();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void tst_FormLoader::otherThreadsWarningIsNoFaultOfTheDescription()
+{
+    WarningFromAnotherThread warning;
+    qApp->installEventFilter(&warning);
+    QTest::ignoreMessage(QtWarningMsg, WarningFromAnotherThread::text);
+    TBoundForm *form = nullptr;
+    std::unique_ptr<TBoundForm> owner;
+    try {
+        owner = TForm::construct(form);
+    } catch (const Exception &error) {
+        QFAIL(qPrintable(error.className() + u" : "_s + error.message()));
+    }
+    QVERIFY(warning.warned);
+    QVERIFY(form->Button1 && form->ComboBox1);
 }
 
 void tst_FormLoader::loadFailures_data()
