@@ -126,18 +126,25 @@ QAccessibleInterface *AccessibleCalendarDays::dayInterface(QDate day) const
     }
     auto found = m_days.constFind(day);
     if (found == m_days.cend()) {
-        QAccessibleInterface *created = new AccessibleCalendarDay(grid(), day);
+        QAccessibleInterface *created = new AccessibleCalendarDay(this, day);
         found = m_days.insert(day, QAccessible::registerAccessibleInterface(created));
     }
     return QAccessible::accessibleInterface(*found);
 }
 
+// The grid's other widgets (its viewport, its headers and scroll bars) name it as their parent
+// too, but are not among its children. A child of the grid is one of the days it made: found by
+// the interface itself, whose day is then known without asking the interface.
 int AccessibleCalendarDays::indexOfChild(const QAccessibleInterface *child) const
 {
-    if (!child || child->parent() != this)
+    if (!child)
         return -1;
-    const QDate day = static_cast<const AccessibleCalendarDay *>(child)->date();
-    if (m_days.value(day) != QAccessible::uniqueId(const_cast<QAccessibleInterface *>(child)))
+    QDate day;
+    for (auto it = m_days.cbegin(); it != m_days.cend() && !day.isValid(); ++it) {
+        if (QAccessible::accessibleInterface(it.value()) == child)
+            day = it.key();
+    }
+    if (!day.isValid())
         return -1;
     if (day == currentDay())
         return 0;
@@ -150,8 +157,9 @@ QAccessibleInterface *AccessibleCalendarDays::focusChild() const
     return grid()->hasFocus() ? child(0) : nullptr;
 }
 
-AccessibleCalendarDay::AccessibleCalendarDay(QTableView *grid, QDate date)
-    : m_grid(grid)
+AccessibleCalendarDay::AccessibleCalendarDay(const AccessibleCalendarDays *days, QDate date)
+    : m_days(days)
+    , m_grid(days->grid())
     , m_date(date)
 {}
 
@@ -160,11 +168,10 @@ bool AccessibleCalendarDay::isValid() const
     return !m_grid.isNull();
 }
 
-AccessibleCalendarDays *AccessibleCalendarDay::days() const
+// The grid's interface releases its days before it goes, which it does with the grid.
+const AccessibleCalendarDays *AccessibleCalendarDay::days() const
 {
-    return m_grid ? static_cast<AccessibleCalendarDays *>(
-               QAccessible::queryAccessibleInterface(m_grid))
-                  : nullptr;
+    return m_grid ? m_days : nullptr;
 }
 
 QWindow *AccessibleCalendarDay::window() const
@@ -188,7 +195,7 @@ QAccessibleInterface *AccessibleCalendarDay::childAt(int x, int y) const
 
 QAccessibleInterface *AccessibleCalendarDay::parent() const
 {
-    return days();
+    return m_grid ? QAccessible::queryAccessibleInterface(m_grid) : nullptr;
 }
 
 QAccessibleInterface *AccessibleCalendarDay::child(int index) const

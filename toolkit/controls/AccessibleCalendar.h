@@ -56,11 +56,12 @@ private:
     mutable QDate m_previous;
 };
 
-//! One day of the calendar, named as the locale writes a date in full.
+//! One day of the calendar, named as the locale writes a date in full. It belongs to the grid's
+//! interface, which made it and releases it.
 class AccessibleCalendarDay : public QAccessibleInterface
 {
 public:
-    AccessibleCalendarDay(QTableView *grid, QDate date);
+    AccessibleCalendarDay(const AccessibleCalendarDays *days, QDate date);
 
     bool isValid() const override;
     QObject *object() const override { return nullptr; }
@@ -82,8 +83,9 @@ public:
     QDate date() const { return m_date; }
 
 private:
-    AccessibleCalendarDays *days() const;
+    const AccessibleCalendarDays *days() const;
 
+    const AccessibleCalendarDays *m_days;
     QPointer<QTableView> m_grid;
     QDate m_date;
 };
