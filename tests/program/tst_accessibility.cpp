@@ -541,7 +541,12 @@ void tst_Accessibility::calendarKeepsTheWindowActive()
     QVERIFY(field);
     QWindow *window = m_form->windowHandle();
     const auto windowSystemFocus = [](QWindow *to) {
+    // The window system telling which window has its focus (renamed in Qt 6.5).
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        QWindowSystemInterface::handleFocusWindowChanged(to, Qt::ActiveWindowFocusReason);
+#else
         QWindowSystemInterface::handleWindowActivated(to, Qt::ActiveWindowFocusReason);
+#endif
         QWindowSystemInterface::flushWindowSystemEvents();
         QCoreApplication::processEvents();
     };
