@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QInputMethod>
 #include <QLocale>
 #include <QMetaProperty>
 #include <QScreen>
@@ -28,6 +29,90 @@ QString fullYearShortDateFormat()
     return format;
 }
 
+// The toolkit's kinds of text field, each made like one of Qt's controls.
+enum class FieldKind { Edit, DateEdit, DateEditWithOrder, ComboBox };
+Q_DECLARE_METATYPE(FieldKind)
+
+namespace {
+
+// A field of \a kind in \a parent: the toolkit's control, or the Qt control it is made like.
+QWidget *makeField(FieldKind kind, bool toolkit, QWidget *parent)
+{
+    switch (kind) {
+    case FieldKind::Edit:
+        return toolkit ? new TEdit(parent) : new QLineEdit(parent);
+    case FieldKind::DateEdit:
+        return toolkit ? new TDateEdit(parent) : new QLineEdit(parent);
+    case FieldKind::DateEditWithOrder:
+        if (toolkit) {
+            auto *field = new TDateEdit(parent);
+            field->setDateOrder(TDateEdit::doDMY);
+            return field;
+        } else {
+            auto *field = new QLineEdit(parent);
+            field->setInputMask(u"99/99/9999"_s);
+            return field;
+        }
+    case FieldKind::ComboBox:
+        if (toolkit)
+            return new TComboBox(parent);
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(true);
+        return combo;
+    }
+    return nullptr;
+}
+
+QLineEdit *textOf(QWidget *control)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(control);
+}
+
+/*!
+    What is told as Tab (Shift+Tab when \a backwards) brings the focus to \a control from its
+    neighbour, which has it: each signal of its text (QLineEdit's, with its arguments), and what
+    the input method finds when it is told of a change (the caret and the anchor of the focused
+    control), in order.
+*/
+QStringList toldOnEntry(QWidget *control, bool backwards)
+{
+    QLineEdit *text = textOf(control);
+    QStringList told;
+    const QList<QMetaObject::Connection> connections{
+        QObject::connect(text,
+                         &QLineEdit::cursorPositionChanged,
+                         text,
+                         [&told](int from, int to) {
+                             told.append(u"cursorPositionChanged %1 -> %2"_s.arg(from).arg(to));
+                         }),
+        QObject::connect(
+            text,
+            &QLineEdit::selectionChanged,
+            text,
+            [&told, text] { told.append(u"selectionChanged \"%1\""_s.arg(text->selectedText())); }),
+        QObject::connect(QGuiApplication::inputMethod(),
+                         &QInputMethod::cursorRectangleChanged,
+                         text,
+                         [&told] {
+                             const auto query = [](Qt::InputMethodQuery what) {
+                                 return QInputMethod::queryFocusObject(what, {}).toInt();
+                             };
+                             told.append(u"input method: caret %1, anchor %2"_s
+                                             .arg(query(Qt::ImCursorPosition))
+                                             .arg(query(Qt::ImAnchorPosition)));
+                         }),
+    };
+    QTest::keyClick(
+        QApplication::focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    for (const QMetaObject::Connection &connection : connections)
+        QObject::disconnect(connection);
+    return told;
+}
+
+} // namespace
+
 class tst_Controls : public QObject
 {
     Q_OBJECT
@@ -41,6 +126,8 @@ private slots:
     void editSettings();
     void editHasOneMaximumLength();
     void comboBoxKeepsTypedTextOutOfItsList();
+    void textFieldsEnteredByTabTellWhatQtsTell_data();
+    void textFieldsEnteredByTabTellWhatQtsTell();
     void storedSettingsAcceptTheirNames();
     void dateButtonSitsBesideTheField();
     void calendarOpensOnTheFieldsDate_data();
@@ -167,6 +254,69 @@ void tst_Controls::comboBoxKeepsTypedTextOutOfItsList()
     QCOMPARE(combo.currentText(), u"Carte"_s);
     QCOMPARE(combo.count(), 0);
     QCOMPARE(changes.size(), 5);
+}
+
+void tst_Controls::textFieldsEnteredByTabTellWhatQtsTell_data()
+{
+    QTest::addColumn<FieldKind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");    // where the caret is beforehand; -1: after the text
+    QTest::addColumn<int>("selected"); // where two characters are selected beforehand; -1: none
+    QTest::addColumn<bool>("backwards");
+
+    QTest::newRow("text field") << FieldKind::Edit << u"Edit1"_s << 0 << -1 << false;
+    QTest::newRow("text field, Shift+Tab") << FieldKind::Edit << u"Edit1"_s << 0 << -1 << true;
+    QTest::newRow("text field, caret at its end")
+        << FieldKind::Edit << u"Edit1"_s << -1 << -1 << false;
+    QTest::newRow("empty text field") << FieldKind::Edit << QString() << -1 << -1 << false;
+    QTest::newRow("text field, part selected") << FieldKind::Edit << u"Edit1"_s << -1 << 1 << false;
+    QTest::newRow("date field") << FieldKind::DateEdit << u"15/02/2024"_s << 0 << -1 << false;
+    QTest::newRow("date field with an input mask")
+        << FieldKind::DateEditWithOrder << u"15/02/2024"_s << -1 << -1 << false;
+    QTest::newRow("combo box") << FieldKind::ComboBox << u"ComboBox1"_s << 0 << -1 << false;
+    QTest::newRow("combo box, Shift+Tab")
+        << FieldKind::ComboBox << u"ComboBox1"_s << 0 << -1 << true;
+    QTest::newRow("combo box, caret at its end")
+        << FieldKind::ComboBox << u"ComboBox1"_s << -1 << -1 << false;
+}
+
+// Entered by the keyboard, a toolkit field selects its text as Qt's own does, and tells the
+// program and the input method all that Qt's tells: the caret's move, the selection's change,
+// and the input method's updates, which it reads the new caret from. (What screen readers hear
+// of it is tests/program/tst_accessibility.cpp's.)
+void tst_Controls::textFieldsEnteredByTabTellWhatQtsTell()
+{
+    QFETCH(FieldKind, kind);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(int, selected);
+    QFETCH(bool, backwards);
+
+    QStringList told[2];
+    for (const bool toolkit : {false, true}) {
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        QWidget *control = makeField(kind, toolkit, &window);
+        auto *after = new QLineEdit(&window);
+        before->setGeometry(10, 10, 80, 21);
+        control->setGeometry(10, 40, 80, 21);
+        after->setGeometry(10, 70, 80, 21);
+        QLineEdit *field = textOf(control);
+        field->setText(text);
+        if (caret >= 0)
+            field->setCursorPosition(caret);
+        if (selected >= 0)
+            field->setSelection(selected, 2);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        (backwards ? after : before)->setFocus();
+
+        told[toolkit] = toldOnEntry(control, backwards);
+        QVERIFY(control->hasFocus());
+    }
+    QVERIFY(!told[false].isEmpty());
+    QCOMPARE(told[true].join(u" | "_s), told[false].join(u" | "_s));
 }
 
 // The description stores enumerations and flags by name, as Qt Designer keeps them.
