@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QCalendar>
 #include <QCalendarWidget>
 #include <QInputMethod>
 #include <QLocale>
@@ -136,6 +137,8 @@ private slots:
     void calendarChoosing_data();
     void calendarChoosing();
     void calendarDisplaySettings();
+    void calendarDaysAreNamedAsTheCalendarShowsThem_data();
+    void calendarDaysAreNamedAsTheCalendarShowsThem();
 
 private:
     // A window holding a date field at \a position, shown and active.
@@ -473,6 +476,77 @@ void tst_Controls::calendarDisplaySettings()
     QCOMPARE(calendar->horizontalHeaderFormat(), QCalendarWidget::NoHorizontalHeader);
     QCOMPARE(calendar->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
     QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
+}
+
+void tst_Controls::calendarDaysAreNamedAsTheCalendarShowsThem_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("calendarSystem");
+    QTest::addColumn<Qt::DayOfWeek>("firstDay");
+    QTest::addColumn<bool>("headings"); // day names above the days, week numbers beside them
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("page"); // the grid's name
+    QTest::addColumn<QString>("day");  // the day's name
+
+    QTest::newRow("English, Sunday first")
+        << u"en_US"_s << u"Gregorian"_s << Qt::Sunday << true << QDate(2024, 2, 15)
+        << u"February 2024"_s << u"Thursday, February 15, 2024"_s;
+    QTest::newRow("French, Monday first, no headings")
+        << u"fr_FR"_s << u"Gregorian"_s << Qt::Monday << false << QDate(2024, 2, 15)
+        << u"février 2024"_s << u"jeudi 15 février 2024"_s;
+    // The month begins on the first day of the week: a whole week of the month before is shown.
+    QTest::newRow("German, Saturday first")
+        << u"de_DE"_s << u"Gregorian"_s << Qt::Saturday << true << QDate(2024, 6, 1)
+        << u"Juni 2024"_s << u"Samstag, 1. Juni 2024"_s;
+    QTest::newRow("Persian calendar")
+        << u"en_US"_s << u"Jalali"_s << Qt::Saturday << true << QDate(2024, 2, 15)
+        << u"Bahman 1402"_s << u"Thursday, Bahman 26, 1402"_s;
+}
+
+// The calendar's grid is named by its page and its days in full as the calendar widget shows
+// them: in its own locale and calendar system, whatever its first day of the week and headings.
+// Each day, made the calendar's day as the user makes it, is the one the grid tells of, in the
+// cell that holds it.
+void tst_Controls::calendarDaysAreNamedAsTheCalendarShowsThem()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, calendarSystem);
+    QFETCH(Qt::DayOfWeek, firstDay);
+    QFETCH(bool, headings);
+    QFETCH(QDate, date);
+    QFETCH(QString, page);
+    QFETCH(QString, day);
+
+    const QCalendar system(calendarSystem);
+    QVERIFY2(system.isValid(), qPrintable(calendarSystem + u" is not one of Qt's calendars"_s));
+    TCalendarPopup popup;
+    QCalendarWidget *calendar = popup.calendar();
+    calendar->setLocale(QLocale(locale));
+    calendar->setCalendar(system);
+    calendar->setFirstDayOfWeek(firstDay);
+    calendar->setHorizontalHeaderFormat(headings ? QCalendarWidget::ShortDayNames
+                                                 : QCalendarWidget::NoHorizontalHeader);
+    calendar->setVerticalHeaderFormat(headings ? QCalendarWidget::ISOWeekNumbers
+                                               : QCalendarWidget::NoVerticalHeader);
+    calendar->setSelectedDate(date);
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+
+    auto *grid = calendar->findChild<QAbstractItemView *>();
+    QAccessibleInterface *days = QAccessible::queryAccessibleInterface(grid);
+    QCOMPARE(days->text(QAccessible::Name), page);
+    QCOMPARE(days->child(0)->text(QAccessible::Name), day);
+
+    const QLocale shownIn(locale);
+    for (QDate shown = date.addDays(-42); shown <= date.addDays(42); shown = shown.addDays(1)) {
+        calendar->setSelectedDate(shown);
+        QAccessibleInterface *current = days->child(0);
+        QVERIFY(current);
+        QCOMPARE(current->text(QAccessible::Name),
+                 shownIn.toString(shown, QLocale::LongFormat, system));
+        const QPoint centre = grid->viewport()->mapFromGlobal(current->rect().center());
+        QCOMPARE(grid->indexAt(centre), grid->currentIndex());
+    }
 }
 
 QTEST_MAIN(tst_Controls)
