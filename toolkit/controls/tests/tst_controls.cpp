@@ -15,6 +15,7 @@
 #include <QInputMethod>
 #include <QLocale>
 #include <QMetaProperty>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -119,7 +120,7 @@ class tst_Controls : public QObject
     Q_OBJECT
 
 private slots:
-    // First: it needs a process in which no toolkit control was made before.
+    void textFieldsHaveTheToolkitsAccessibility_data();
     void textFieldsHaveTheToolkitsAccessibility();
     void listBoxAddAppendsAndReturnsIndex();
     void labelSizesItselfToItsCaption();
@@ -145,24 +146,48 @@ private:
     std::unique_ptr<QWidget> dateWindow(QPoint position, TDateEdit *&field);
 };
 
+void tst_Controls::textFieldsHaveTheToolkitsAccessibility_data()
+{
+    QTest::addColumn<FieldKind>("kind");
+    QTest::newRow("TEdit") << FieldKind::Edit;
+    QTest::newRow("TDateEdit") << FieldKind::DateEdit;
+    QTest::newRow("TComboBox") << FieldKind::ComboBox;
+}
+
 // A field made before any other control of the toolkit is asked for at once, as a screen reader
 // or Qt Designer may ask: it answers with the toolkit's interface, whose one run of attributes
 // covers its whole text (Qt's own would have left the last character out of Orca's reading).
+// This process has made other controls: each field is made in a process of its own, this test
+// program started again for its one row.
 void tst_Controls::textFieldsHaveTheToolkitsAccessibility()
 {
-    TEdit edit;
-    edit.setText(u"Edit1"_s);
-    TComboBox combo;
-    combo.setEditText(u"ComboBox1"_s);
-    for (QWidget *field : QList<QWidget *>{&edit, combo.lineEdit()}) {
-        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(field);
-        QVERIFY(interface && interface->textInterface());
-        QAccessibleTextInterface *text = interface->textInterface();
-        int start = -1;
-        int end = -1;
-        text->attributes(text->characterCount() - 1, &start, &end);
-        QCOMPARE(end, text->characterCount());
+    QFETCH(FieldKind, kind);
+    const char *const inItsOwnProcess = "TST_CONTROLS_FIELD_IN_ITS_OWN_PROCESS";
+    if (!qEnvironmentVariableIsSet(inItsOwnProcess)) {
+        QProcess own;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(inItsOwnProcess), u"1"_s);
+        own.setProcessEnvironment(environment);
+        own.setProcessChannelMode(QProcess::MergedChannels);
+        own.start(QCoreApplication::applicationFilePath(),
+                  {QLatin1StringView(QTest::currentTestFunction()) + u':'
+                   + QString::fromUtf8(QTest::currentDataTag())});
+        QVERIFY2(own.waitForFinished(-1), qPrintable(own.errorString()));
+        QVERIFY2(own.exitStatus() == QProcess::NormalExit && own.exitCode() == 0,
+                 qPrintable(QString::fromLocal8Bit(own.readAll())));
+        return;
     }
+
+    const std::unique_ptr<QWidget> control(makeField(kind, true, nullptr));
+    QLineEdit *field = textOf(control.get());
+    field->setText(u"Edit1"_s);
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(interface && interface->textInterface());
+    QAccessibleTextInterface *text = interface->textInterface();
+    int start = -1;
+    int end = -1;
+    text->attributes(text->characterCount() - 1, &start, &end);
+    QCOMPARE(end, text->characterCount());
 }
 
 void tst_Controls::listBoxAddAppendsAndReturnsIndex()
