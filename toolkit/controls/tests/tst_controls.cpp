@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The control classes' own behaviour: what their settings do and how the user drives them.
+#include "PopupFocusFilter.h"
 #include "TCalendarPopup.h"
 #include "TComboBox.h"
 #include "TDateEdit.h"
@@ -138,6 +139,7 @@ private slots:
     void calendarChoosing_data();
     void calendarChoosing();
     void calendarDisplaySettings();
+    void windowsKeepingTheirPopupsAreToolkitWindows();
     void calendarDaysAreNamedAsTheCalendarShowsThem_data();
     void calendarDaysAreNamedAsTheCalendarShowsThem();
 
@@ -501,6 +503,32 @@ void tst_Controls::calendarDisplaySettings()
     QCOMPARE(calendar->horizontalHeaderFormat(), QCalendarWidget::NoHorizontalHeader);
     QCOMPARE(calendar->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
     QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
+}
+
+// A window that keeps its pop-ups with a filter of its own, as a window of the toolkit does, is a
+// window to screen readers, with its open calendar among its children; a window without is not.
+void tst_Controls::windowsKeepingTheirPopupsAreToolkitWindows()
+{
+    TDateEdit *field = nullptr;
+    const auto window = dateWindow({100, 100}, field);
+    QVERIFY(window);
+    QWidget plain;
+    new TEdit(&plain);
+    QVERIFY(QAccessible::queryAccessibleInterface(window.get())->role() != QAccessible::Window);
+    QVERIFY(QAccessible::queryAccessibleInterface(&plain)->role() != QAccessible::Window);
+
+    QWidget own;
+    new PopupFocusFilter(&own);
+    auto *ownField = new TDateEdit(&own);
+    ownField->setGeometry(10, 10, 80, 21);
+    own.show();
+    own.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&own));
+    QAccessibleInterface *ownWindow = QAccessible::queryAccessibleInterface(&own);
+    QCOMPARE(ownWindow->role(), QAccessible::Window);
+    ownField->openCalendar();
+    QTRY_VERIFY(ownField->calendarPopup()->isVisible());
+    QCOMPARE(ownWindow->child(ownWindow->childCount() - 1)->object(), ownField->calendarPopup());
 }
 
 void tst_Controls::calendarDaysAreNamedAsTheCalendarShowsThem_data()
