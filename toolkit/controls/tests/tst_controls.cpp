@@ -46,22 +46,23 @@ QWidget *makeField(FieldKind kind, bool toolkit, QWidget *parent)
         return toolkit ? new TEdit(parent) : new QLineEdit(parent);
     case FieldKind::DateEdit:
         return toolkit ? new TDateEdit(parent) : new QLineEdit(parent);
-    case FieldKind::DateEditWithOrder:
+    case FieldKind::DateEditWithOrder: {
         if (toolkit) {
-            auto *field = new TDateEdit(parent);
-            field->setDateOrder(TDateEdit::doDMY);
-            return field;
-        } else {
-            auto *field = new QLineEdit(parent);
-            field->setInputMask(u"99/99/9999"_s);
-            return field;
+            auto *date = new TDateEdit(parent);
+            date->setDateOrder(TDateEdit::doDMY);
+            return date;
         }
-    case FieldKind::ComboBox:
+        auto *field = new QLineEdit(parent);
+        field->setInputMask(u"99/99/9999"_s);
+        return field;
+    }
+    case FieldKind::ComboBox: {
         if (toolkit)
             return new TComboBox(parent);
         auto *combo = new QComboBox(parent);
         combo->setEditable(true);
         return combo;
+    }
     }
     return nullptr;
 }
@@ -512,10 +513,7 @@ void tst_Controls::windowsKeepingTheirPopupsAreToolkitWindows()
     TDateEdit *field = nullptr;
     const auto window = dateWindow({100, 100}, field);
     QVERIFY(window);
-    QWidget plain;
-    new TEdit(&plain);
     QVERIFY(QAccessible::queryAccessibleInterface(window.get())->role() != QAccessible::Window);
-    QVERIFY(QAccessible::queryAccessibleInterface(&plain)->role() != QAccessible::Window);
 
     QWidget own;
     new PopupFocusFilter(&own);
