@@ -40,6 +40,7 @@ private slots:
     void calendarDaysAnswerForThemselves();
     void calendarEscapeChangesNothing();
     void calendarKeepsTheWindowActive();
+    void everyInterfaceHasItsPlaceInItsParent();
 
 private:
     QAccessibleInterface *accessible(QObject *object) const;
@@ -540,7 +541,12 @@ void tst_Accessibility::calendarKeepsTheWindowActive()
     QVERIFY(field);
     QWindow *window = m_form->windowHandle();
     const auto windowSystemFocus = [](QWindow *to) {
+    // The window system telling which window has its focus (renamed in Qt 6.5).
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        QWindowSystemInterface::handleFocusWindowChanged(to, Qt::ActiveWindowFocusReason);
+#else
         QWindowSystemInterface::handleWindowActivated(to, Qt::ActiveWindowFocusReason);
+#endif
         QWindowSystemInterface::flushWindowSystemEvents();
         QCoreApplication::processEvents();
     };
@@ -572,6 +578,57 @@ void tst_Accessibility::calendarKeepsTheWindowActive()
     windowSystemFocus(window);
     events = AccessibilityEvents::stopRecording();
     QCOMPARE(windowEvents(events).size(), 2);
+}
+
+// A screen reader that is handed an interface (by an event, or as a parent's child) asks its
+// parent for its place, with any interface the toolkit or Qt gives it: those reached down the tree
+// from the window and from its open calendar, and those of all their widgets, which name a parent
+// of their own (the calendar's grid, for one, is the parent of its viewport and scroll bars
+// without counting them among its days). A parent finds its own children at their places, and
+// any other interface at no place, or at a place that holds that interface.
+void tst_Accessibility::everyInterfaceHasItsPlaceInItsParent()
+{
+    TDateEdit *field = focusDateField(QDate(2024, 2, 15));
+    QVERIFY(field);
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    TCalendarPopup *popup = field->calendarPopup();
+    QTRY_VERIFY(popup && popup->isVisible());
+    QTRY_VERIFY(popup->calendar()->findChild<QAbstractItemView *>()->hasFocus());
+
+    const auto describe = [](QAccessibleInterface *node) {
+        const QObject *object = node->object();
+        return u"%1 \"%2\" (%3)"_s.arg(
+            QLatin1StringView(QMetaEnum::fromType<QAccessible::Role>().valueToKey(node->role())),
+            node->text(QAccessible::Name),
+            object ? QLatin1StringView(object->metaObject()->className()) : "no object"_L1);
+    };
+    QList<QAccessibleInterface *> pending{accessible(m_form.get()), accessible(popup)};
+    // The combo box's list is a window of Qt's own.
+    for (QWidget *widget : m_form->findChildren<QWidget *>()) {
+        if (widget->window() == m_form.get() || widget->window() == popup)
+            pending.append(accessible(widget));
+    }
+    QSet<QAccessibleInterface *> seen;
+    while (!pending.isEmpty()) {
+        QAccessibleInterface *node = pending.takeFirst();
+        if (!node || seen.contains(node))
+            continue;
+        seen.insert(node);
+        if (QAccessibleInterface *parent = node->parent()) {
+            const int place = parent->indexOfChild(node);
+            QVERIFY2(place < 0 || parent->child(place) == node,
+                     qPrintable(describe(node) + u" at %1 in "_s.arg(place) + describe(parent)));
+        }
+        for (int index = 0; index < node->childCount(); ++index) {
+            QAccessibleInterface *child = node->child(index);
+            QVERIFY2(child, qPrintable(u"no child %1 in "_s.arg(index) + describe(node)));
+            QVERIFY2(child->parent() == node,
+                     qPrintable(describe(child) + u" is not a child of "_s + describe(node)));
+            QCOMPARE(node->indexOfChild(child), index);
+            pending.append(child);
+        }
+    }
+    qInfo("%d interfaces", int(seen.size()));
 }
 
 QTEST_MAIN(tst_Accessibility)

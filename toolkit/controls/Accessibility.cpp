@@ -5,6 +5,9 @@
 #include "AccessibleEdit.h"
 #include "AccessibleForm.h"
 #include "AccessiblePopup.h"
+#include "PopupFocusFilter.h"
+#include "TCalendarPopup.h"
+#include "TComboBox.h"
 
 #include <QAccessible>
 #include <QCalendarWidget>
@@ -23,9 +26,10 @@ QAccessibleInterface *toolkitAccessibleInterface(const QString &className, QObje
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
-    // A window of the toolkit is what screen readers call a frame; it is named by its caption
-    // and active while it is the active window.
-    if (className == "TForm"_L1)
+    // A window of the toolkit (a TForm, which keeps its pop-ups with a filter of its own) is
+    // what screen readers call a frame; it is named by its caption and active while it is the
+    // active window.
+    if (PopupFocusFilter::isOn(widget))
         return new AccessibleForm(widget);
     // A panel groups controls inside a window; as a QFrame it would be taken for a window.
     if (className == "TPanel"_L1)
@@ -34,15 +38,16 @@ QAccessibleInterface *toolkitAccessibleInterface(const QString &className, QObje
         return new AccessibleEdit(widget);
     // The field of a toolkit combo box, a QLineEdit of Qt's making.
     if (className == "QLineEdit"_L1 && widget->parentWidget()
-        && widget->parentWidget()->inherits("TComboBox"))
+        && qobject_cast<TComboBox *>(widget->parentWidget()))
         return new AccessibleEdit(widget);
     if (className == "TCalendarPopup"_L1)
         return new AccessiblePopup(widget);
     // The day grid of the drop-down calendar (QCalendarWidget's inner table view).
     if (className == "QTableView"_L1) {
+        auto *grid = qobject_cast<QTableView *>(widget);
         auto *calendar = qobject_cast<QCalendarWidget *>(widget->parentWidget());
-        if (calendar && calendar->window()->inherits("TCalendarPopup"))
-            return new AccessibleCalendarDays(static_cast<QTableView *>(widget), calendar);
+        if (grid && calendar && qobject_cast<TCalendarPopup *>(calendar->window()))
+            return new AccessibleCalendarDays(grid, calendar);
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "AccessibleCalendar.h"
 
+#include <QCalendar>
 #include <QCalendarWidget>
 #include <QLocale>
 #include <QTableView>
@@ -17,11 +18,16 @@ AccessibleCalendarDays::~AccessibleCalendarDays()
         QAccessible::deleteAccessibleInterface(id);
 }
 
+// As the calendar's navigation bar shows the page: the month's own name (not the form a date
+// uses, which some languages inflect) and the year, in the widget's locale and calendar system.
 QString AccessibleCalendarDays::text(QAccessible::Text type) const
 {
     if (type == QAccessible::Name && m_calendar) {
-        const QDate page(m_calendar->yearShown(), m_calendar->monthShown(), 1);
-        return QLocale::system().toString(page, QStringLiteral("MMMM yyyy"));
+        QLocale locale = m_calendar->locale();
+        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+        const QString month = m_calendar->calendar().standaloneMonthName(
+            locale, m_calendar->monthShown(), m_calendar->yearShown());
+        return month + u' ' + locale.toString(m_calendar->yearShown());
     }
     return QAccessibleWidget::text(type);
 }
@@ -43,35 +49,69 @@ int AccessibleCalendarDays::firstDayColumn() const
     return m_calendar->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
 }
 
-// QCalendarWidget's grid starts on the first day of the week before the 1st of the month (a
-// whole week before when the 1st falls on that day).
-QDate AccessibleCalendarDays::firstDayShown() const
+int AccessibleCalendarDays::daysPerRow() const
 {
-    const QDate first(m_calendar->yearShown(), m_calendar->monthShown(), 1);
-    int daysBefore = (first.dayOfWeek() - int(m_calendar->firstDayOfWeek()) + 7) % 7;
-    if (daysBefore == 0)
-        daysBefore = 7;
-    return first.addDays(-daysBefore);
+    return grid()->model()->columnCount() - firstDayColumn();
+}
+
+int AccessibleCalendarDays::dayCount() const
+{
+    return (grid()->model()->rowCount() - firstDayRow()) * daysPerRow();
+}
+
+// The 1st of the month shown, in the widget's calendar system.
+QDate AccessibleCalendarDays::firstOfMonthShown() const
+{
+    return m_calendar->calendar().dateFromParts(
+        m_calendar->yearShown(), m_calendar->monthShown(), 1);
+}
+
+// The grid shows the days one after the other, a week to a row, from the first day of the week
+// on or before the 1st of the month shown (how many days of the month before it shows is the
+// widget's choice, by its first day of the week). So the place of the 1st, counted in reading
+// order from the first day cell, is read from the grid itself: the first cell showing day 1; -1
+// when none does. The days before it, a week at most, cannot show a 1.
+int AccessibleCalendarDays::placeOfFirstOfMonth() const
+{
+    const QAbstractItemModel *model = grid()->model();
+    const int perRow = daysPerRow();
+    if (perRow <= 0)
+        return -1;
+    for (int place = 0; place < dayCount(); ++place) {
+        const QModelIndex cell
+            = model->index(firstDayRow() + place / perRow, firstDayColumn() + place % perRow);
+        if (cell.data(Qt::DisplayRole).toInt() == 1)
+            return place;
+    }
+    return -1;
 }
 
 QDate AccessibleCalendarDays::dayAt(const QModelIndex &cell) const
 {
-    if (!m_calendar || !cell.isValid() || cell.row() < firstDayRow()
-        || cell.column() < firstDayColumn())
+    if (!m_calendar || !cell.isValid() || cell.model() != grid()->model()
+        || cell.row() < firstDayRow() || cell.column() < firstDayColumn())
         return {};
-    return firstDayShown().addDays((cell.row() - firstDayRow()) * 7 + cell.column()
-                                   - firstDayColumn());
+    const int first = placeOfFirstOfMonth();
+    if (first < 0)
+        return {};
+    const int place
+        = (cell.row() - firstDayRow()) * daysPerRow() + cell.column() - firstDayColumn();
+    return firstOfMonthShown().addDays(place - first);
 }
 
 QModelIndex AccessibleCalendarDays::cellOf(QDate day) const
 {
     if (!m_calendar || !grid()->model())
         return {};
-    const qint64 offset = firstDayShown().daysTo(day);
-    if (offset < 0 || offset >= 6 * 7)
+    const int first = placeOfFirstOfMonth();
+    const QDate firstOfMonth = firstOfMonthShown();
+    if (first < 0 || !firstOfMonth.isValid() || !day.isValid())
         return {};
-    return grid()->model()->index(firstDayRow() + int(offset / 7),
-                                  firstDayColumn() + int(offset % 7));
+    const qint64 place = first + firstOfMonth.daysTo(day);
+    if (place < 0 || place >= dayCount())
+        return {};
+    return grid()->model()->index(firstDayRow() + int(place / daysPerRow()),
+                                  firstDayColumn() + int(place % daysPerRow()));
 }
 
 QDate AccessibleCalendarDays::currentDay() const
@@ -126,18 +166,25 @@ QAccessibleInterface *AccessibleCalendarDays::dayInterface(QDate day) const
     }
     auto found = m_days.constFind(day);
     if (found == m_days.cend()) {
-        QAccessibleInterface *created = new AccessibleCalendarDay(grid(), day);
+        QAccessibleInterface *created = new AccessibleCalendarDay(this, day);
         found = m_days.insert(day, QAccessible::registerAccessibleInterface(created));
     }
     return QAccessible::accessibleInterface(*found);
 }
 
+// The grid's other widgets (its viewport, its headers and scroll bars) name it as their parent
+// too, but are not among its children. A child of the grid is one of the days it made: found by
+// the interface itself, whose day is then known without asking the interface.
 int AccessibleCalendarDays::indexOfChild(const QAccessibleInterface *child) const
 {
-    if (!child || child->parent() != this)
+    if (!child)
         return -1;
-    const QDate day = static_cast<const AccessibleCalendarDay *>(child)->date();
-    if (m_days.value(day) != QAccessible::uniqueId(const_cast<QAccessibleInterface *>(child)))
+    QDate day;
+    for (auto it = m_days.cbegin(); it != m_days.cend() && !day.isValid(); ++it) {
+        if (QAccessible::accessibleInterface(it.value()) == child)
+            day = it.key();
+    }
+    if (!day.isValid())
         return -1;
     if (day == currentDay())
         return 0;
@@ -150,8 +197,9 @@ QAccessibleInterface *AccessibleCalendarDays::focusChild() const
     return grid()->hasFocus() ? child(0) : nullptr;
 }
 
-AccessibleCalendarDay::AccessibleCalendarDay(QTableView *grid, QDate date)
-    : m_grid(grid)
+AccessibleCalendarDay::AccessibleCalendarDay(const AccessibleCalendarDays *days, QDate date)
+    : m_days(days)
+    , m_grid(days->grid())
     , m_date(date)
 {}
 
@@ -160,11 +208,10 @@ bool AccessibleCalendarDay::isValid() const
     return !m_grid.isNull();
 }
 
-AccessibleCalendarDays *AccessibleCalendarDay::days() const
+// The grid's interface releases its days before it goes, which it does with the grid.
+const AccessibleCalendarDays *AccessibleCalendarDay::days() const
 {
-    return m_grid ? static_cast<AccessibleCalendarDays *>(
-               QAccessible::queryAccessibleInterface(m_grid))
-                  : nullptr;
+    return m_grid ? m_days : nullptr;
 }
 
 QWindow *AccessibleCalendarDay::window() const
@@ -188,7 +235,7 @@ QAccessibleInterface *AccessibleCalendarDay::childAt(int x, int y) const
 
 QAccessibleInterface *AccessibleCalendarDay::parent() const
 {
-    return days();
+    return m_grid ? QAccessible::queryAccessibleInterface(m_grid) : nullptr;
 }
 
 QAccessibleInterface *AccessibleCalendarDay::child(int index) const
@@ -205,8 +252,10 @@ int AccessibleCalendarDay::indexOfChild(const QAccessibleInterface *child) const
 
 QString AccessibleCalendarDay::text(QAccessible::Text type) const
 {
-    if (type == QAccessible::Name)
-        return QLocale::system().toString(m_date, QLocale::LongFormat);
+    const AccessibleCalendarDays *grid = days();
+    if (type == QAccessible::Name && grid && grid->calendar())
+        return grid->calendar()->locale().toString(
+            m_date, QLocale::LongFormat, grid->calendar()->calendar());
     return {};
 }
 

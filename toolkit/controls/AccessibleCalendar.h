@@ -14,7 +14,8 @@ class QTableView;
     cell only its day number and numbers the columns 1 to 7. Here the grid is a panel whose child
     0 is the day under the keyboard focus, named in full with its weekday, month and year; each
     move focuses another day, which screen readers speak. The grid is named by the month and year
-    it shows.
+    it shows. Days and months are named in the calendar widget's own locale and calendar system
+    (QCalendarWidget::locale() and calendar()), as the widget shows them.
 
     Qt's own events for the grid (the focus and the selection moving from cell to cell) name a
     cell by its place in a table with a header row and a header column; such an index answers for
@@ -46,9 +47,12 @@ private:
     QAccessibleInterface *dayInterface(QDate day) const;
     QModelIndex cellAtIndex(int index) const;
     int indexOfCell(const QModelIndex &cell) const;
-    QDate firstDayShown() const;
+    QDate firstOfMonthShown() const;
+    int placeOfFirstOfMonth() const;
     int firstDayRow() const;
     int firstDayColumn() const;
+    int daysPerRow() const;
+    int dayCount() const;
 
     QPointer<QCalendarWidget> m_calendar;
     mutable QHash<QDate, QAccessible::Id> m_days;
@@ -56,11 +60,12 @@ private:
     mutable QDate m_previous;
 };
 
-//! One day of the calendar, named as the locale writes a date in full.
+//! One day of the calendar, named as the calendar widget's locale writes a date in full. It
+//! belongs to the grid's interface, which made it and releases it.
 class AccessibleCalendarDay : public QAccessibleInterface
 {
 public:
-    AccessibleCalendarDay(QTableView *grid, QDate date);
+    AccessibleCalendarDay(const AccessibleCalendarDays *days, QDate date);
 
     bool isValid() const override;
     QObject *object() const override { return nullptr; }
@@ -82,8 +87,9 @@ public:
     QDate date() const { return m_date; }
 
 private:
-    AccessibleCalendarDays *days() const;
+    const AccessibleCalendarDays *days() const;
 
+    const AccessibleCalendarDays *m_days;
     QPointer<QTableView> m_grid;
     QDate m_date;
 };

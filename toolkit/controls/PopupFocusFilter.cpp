@@ -13,6 +13,11 @@ PopupFocusFilter::PopupFocusFilter(QWidget *window)
     m_window->installEventFilter(this);
 }
 
+bool PopupFocusFilter::isOn(const QWidget *window)
+{
+    return window && window->findChild<PopupFocusFilter *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 bool PopupFocusFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window) {
@@ -26,11 +31,11 @@ bool PopupFocusFilter::eventFilter(QObject *watched, QEvent *event)
     // The native window's focus events tell screen readers of its activation and nothing else,
     // but for Tab and Backtab, which move the focus into its widgets.
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-        return windowStaysActive(event);
+        return isFocusMoveToOrFromOwnPopup(event);
     return false;
 }
 
-bool PopupFocusFilter::windowStaysActive(const QEvent *event) const
+bool PopupFocusFilter::isFocusMoveToOrFromOwnPopup(const QEvent *event) const
 {
     const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The control classes' own behaviour: what their settings do and how the user drives them.
+#include "PopupFocusFilter.h"
 #include "TCalendarPopup.h"
 #include "TComboBox.h"
 #include "TDateEdit.h"
@@ -10,9 +11,12 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QCalendar>
 #include <QCalendarWidget>
+#include <QInputMethod>
 #include <QLocale>
 #include <QMetaProperty>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,12 +32,97 @@ QString fullYearShortDateFormat()
     return format;
 }
 
+// The toolkit's kinds of text field, each made like one of Qt's controls.
+enum class FieldKind { Edit, DateEdit, DateEditWithOrder, ComboBox };
+Q_DECLARE_METATYPE(FieldKind)
+
+namespace {
+
+// A field of \a kind in \a parent: the toolkit's control, or the Qt control it is made like.
+QWidget *makeField(FieldKind kind, bool toolkit, QWidget *parent)
+{
+    switch (kind) {
+    case FieldKind::Edit:
+        return toolkit ? new TEdit(parent) : new QLineEdit(parent);
+    case FieldKind::DateEdit:
+        return toolkit ? new TDateEdit(parent) : new QLineEdit(parent);
+    case FieldKind::DateEditWithOrder: {
+        if (toolkit) {
+            auto *date = new TDateEdit(parent);
+            date->setDateOrder(TDateEdit::doDMY);
+            return date;
+        }
+        auto *field = new QLineEdit(parent);
+        field->setInputMask(u"99/99/9999"_s);
+        return field;
+    }
+    case FieldKind::ComboBox: {
+        if (toolkit)
+            return new TComboBox(parent);
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(true);
+        return combo;
+    }
+    }
+    return nullptr;
+}
+
+QLineEdit *textOf(QWidget *control)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(control);
+}
+
+/*!
+    What is told as Tab (Shift+Tab when \a backwards) brings the focus to \a control from its
+    neighbour, which has it: each signal of its text (QLineEdit's, with its arguments), and what
+    the input method finds when it is told of a change (the caret and the anchor of the focused
+    control), in order.
+*/
+QStringList toldOnEntry(QWidget *control, bool backwards)
+{
+    QLineEdit *text = textOf(control);
+    QStringList told;
+    const QList<QMetaObject::Connection> connections{
+        QObject::connect(text,
+                         &QLineEdit::cursorPositionChanged,
+                         text,
+                         [&told](int from, int to) {
+                             told.append(u"cursorPositionChanged %1 -> %2"_s.arg(from).arg(to));
+                         }),
+        QObject::connect(
+            text,
+            &QLineEdit::selectionChanged,
+            text,
+            [&told, text] { told.append(u"selectionChanged \"%1\""_s.arg(text->selectedText())); }),
+        QObject::connect(QGuiApplication::inputMethod(),
+                         &QInputMethod::cursorRectangleChanged,
+                         text,
+                         [&told] {
+                             const auto query = [](Qt::InputMethodQuery what) {
+                                 return QInputMethod::queryFocusObject(what, {}).toInt();
+                             };
+                             told.append(u"input method: caret %1, anchor %2"_s
+                                             .arg(query(Qt::ImCursorPosition))
+                                             .arg(query(Qt::ImAnchorPosition)));
+                         }),
+    };
+    QTest::keyClick(
+        QApplication::focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    for (const QMetaObject::Connection &connection : connections)
+        QObject::disconnect(connection);
+    return told;
+}
+
+} // namespace
+
 class tst_Controls : public QObject
 {
     Q_OBJECT
 
 private slots:
-    // First: it needs a process in which no toolkit control was made before.
+    void textFieldsHaveTheToolkitsAccessibility_data();
     void textFieldsHaveTheToolkitsAccessibility();
     void listBoxAddAppendsAndReturnsIndex();
     void labelSizesItselfToItsCaption();
@@ -41,6 +130,8 @@ private slots:
     void editSettings();
     void editHasOneMaximumLength();
     void comboBoxKeepsTypedTextOutOfItsList();
+    void textFieldsEnteredByTabTellWhatQtsTell_data();
+    void textFieldsEnteredByTabTellWhatQtsTell();
     void storedSettingsAcceptTheirNames();
     void dateButtonSitsBesideTheField();
     void calendarOpensOnTheFieldsDate_data();
@@ -49,30 +140,57 @@ private slots:
     void calendarChoosing_data();
     void calendarChoosing();
     void calendarDisplaySettings();
+    void windowsKeepingTheirPopupsAreToolkitWindows();
+    void calendarDaysAreNamedAsTheCalendarShowsThem_data();
+    void calendarDaysAreNamedAsTheCalendarShowsThem();
 
 private:
     // A window holding a date field at \a position, shown and active.
     std::unique_ptr<QWidget> dateWindow(QPoint position, TDateEdit *&field);
 };
 
+void tst_Controls::textFieldsHaveTheToolkitsAccessibility_data()
+{
+    QTest::addColumn<FieldKind>("kind");
+    QTest::newRow("TEdit") << FieldKind::Edit;
+    QTest::newRow("TDateEdit") << FieldKind::DateEdit;
+    QTest::newRow("TComboBox") << FieldKind::ComboBox;
+}
+
 // A field made before any other control of the toolkit is asked for at once, as a screen reader
 // or Qt Designer may ask: it answers with the toolkit's interface, whose one run of attributes
 // covers its whole text (Qt's own would have left the last character out of Orca's reading).
+// This process has made other controls: each field is made in a process of its own, this test
+// program started again for its one row.
 void tst_Controls::textFieldsHaveTheToolkitsAccessibility()
 {
-    TEdit edit;
-    edit.setText(u"Edit1"_s);
-    TComboBox combo;
-    combo.setEditText(u"ComboBox1"_s);
-    for (QWidget *field : QList<QWidget *>{&edit, combo.lineEdit()}) {
-        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(field);
-        QVERIFY(interface && interface->textInterface());
-        QAccessibleTextInterface *text = interface->textInterface();
-        int start = -1;
-        int end = -1;
-        text->attributes(text->characterCount() - 1, &start, &end);
-        QCOMPARE(end, text->characterCount());
+    QFETCH(FieldKind, kind);
+    const char *const inItsOwnProcess = "TST_CONTROLS_FIELD_IN_ITS_OWN_PROCESS";
+    if (!qEnvironmentVariableIsSet(inItsOwnProcess)) {
+        QProcess own;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(inItsOwnProcess), u"1"_s);
+        own.setProcessEnvironment(environment);
+        own.setProcessChannelMode(QProcess::MergedChannels);
+        own.start(QCoreApplication::applicationFilePath(),
+                  {QLatin1StringView(QTest::currentTestFunction()) + u':'
+                   + QString::fromUtf8(QTest::currentDataTag())});
+        QVERIFY2(own.waitForFinished(-1), qPrintable(own.errorString()));
+        QVERIFY2(own.exitStatus() == QProcess::NormalExit && own.exitCode() == 0,
+                 qPrintable(QString::fromLocal8Bit(own.readAll())));
+        return;
     }
+
+    const std::unique_ptr<QWidget> control(makeField(kind, true, nullptr));
+    QLineEdit *field = textOf(control.get());
+    field->setText(u"Edit1"_s);
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(interface && interface->textInterface());
+    QAccessibleTextInterface *text = interface->textInterface();
+    int start = -1;
+    int end = -1;
+    text->attributes(text->characterCount() - 1, &start, &end);
+    QCOMPARE(end, text->characterCount());
 }
 
 void tst_Controls::listBoxAddAppendsAndReturnsIndex()
@@ -167,6 +285,69 @@ void tst_Controls::comboBoxKeepsTypedTextOutOfItsList()
     QCOMPARE(combo.currentText(), u"Carte"_s);
     QCOMPARE(combo.count(), 0);
     QCOMPARE(changes.size(), 5);
+}
+
+void tst_Controls::textFieldsEnteredByTabTellWhatQtsTell_data()
+{
+    QTest::addColumn<FieldKind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");    // where the caret is beforehand; -1: after the text
+    QTest::addColumn<int>("selected"); // where two characters are selected beforehand; -1: none
+    QTest::addColumn<bool>("backwards");
+
+    QTest::newRow("text field") << FieldKind::Edit << u"Edit1"_s << 0 << -1 << false;
+    QTest::newRow("text field, Shift+Tab") << FieldKind::Edit << u"Edit1"_s << 0 << -1 << true;
+    QTest::newRow("text field, caret at its end")
+        << FieldKind::Edit << u"Edit1"_s << -1 << -1 << false;
+    QTest::newRow("empty text field") << FieldKind::Edit << QString() << -1 << -1 << false;
+    QTest::newRow("text field, part selected") << FieldKind::Edit << u"Edit1"_s << -1 << 1 << false;
+    QTest::newRow("date field") << FieldKind::DateEdit << u"15/02/2024"_s << 0 << -1 << false;
+    QTest::newRow("date field with an input mask")
+        << FieldKind::DateEditWithOrder << u"15/02/2024"_s << -1 << -1 << false;
+    QTest::newRow("combo box") << FieldKind::ComboBox << u"ComboBox1"_s << 0 << -1 << false;
+    QTest::newRow("combo box, Shift+Tab")
+        << FieldKind::ComboBox << u"ComboBox1"_s << 0 << -1 << true;
+    QTest::newRow("combo box, caret at its end")
+        << FieldKind::ComboBox << u"ComboBox1"_s << -1 << -1 << false;
+}
+
+// Entered by the keyboard, a toolkit field selects its text as Qt's own does, and tells the
+// program and the input method all that Qt's tells: the caret's move, the selection's change,
+// and the input method's updates, which it reads the new caret from. (What screen readers hear
+// of it is tests/program/tst_accessibility.cpp's.)
+void tst_Controls::textFieldsEnteredByTabTellWhatQtsTell()
+{
+    QFETCH(FieldKind, kind);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(int, selected);
+    QFETCH(bool, backwards);
+
+    QStringList told[2];
+    for (const bool toolkit : {false, true}) {
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        QWidget *control = makeField(kind, toolkit, &window);
+        auto *after = new QLineEdit(&window);
+        before->setGeometry(10, 10, 80, 21);
+        control->setGeometry(10, 40, 80, 21);
+        after->setGeometry(10, 70, 80, 21);
+        QLineEdit *field = textOf(control);
+        field->setText(text);
+        if (caret >= 0)
+            field->setCursorPosition(caret);
+        if (selected >= 0)
+            field->setSelection(selected, 2);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        (backwards ? after : before)->setFocus();
+
+        told[toolkit] = toldOnEntry(control, backwards);
+        QVERIFY(control->hasFocus());
+    }
+    QVERIFY(!told[false].isEmpty());
+    QCOMPARE(told[true].join(u" | "_s), told[false].join(u" | "_s));
 }
 
 // The description stores enumerations and flags by name, as Qt Designer keeps them.
@@ -323,6 +504,100 @@ void tst_Controls::calendarDisplaySettings()
     QCOMPARE(calendar->horizontalHeaderFormat(), QCalendarWidget::NoHorizontalHeader);
     QCOMPARE(calendar->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
     QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
+}
+
+// A window that keeps its pop-ups with a filter of its own, as a window of the toolkit does, is a
+// window to screen readers, with its open calendar among its children; a window without is not.
+void tst_Controls::windowsKeepingTheirPopupsAreToolkitWindows()
+{
+    TDateEdit *field = nullptr;
+    const auto window = dateWindow({100, 100}, field);
+    QVERIFY(window);
+    QVERIFY(QAccessible::queryAccessibleInterface(window.get())->role() != QAccessible::Window);
+
+    QWidget own;
+    new PopupFocusFilter(&own);
+    auto *ownField = new TDateEdit(&own);
+    ownField->setGeometry(10, 10, 80, 21);
+    own.show();
+    own.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&own));
+    QAccessibleInterface *ownWindow = QAccessible::queryAccessibleInterface(&own);
+    QCOMPARE(ownWindow->role(), QAccessible::Window);
+    ownField->openCalendar();
+    QTRY_VERIFY(ownField->calendarPopup()->isVisible());
+    QCOMPARE(ownWindow->child(ownWindow->childCount() - 1)->object(), ownField->calendarPopup());
+}
+
+void tst_Controls::calendarDaysAreNamedAsTheCalendarShowsThem_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("calendarSystem");
+    QTest::addColumn<Qt::DayOfWeek>("firstDay");
+    QTest::addColumn<bool>("headings"); // day names above the days, week numbers beside them
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("page"); // the grid's name
+    QTest::addColumn<QString>("day");  // the day's name
+
+    QTest::newRow("English, Sunday first")
+        << u"en_US"_s << u"Gregorian"_s << Qt::Sunday << true << QDate(2024, 2, 15)
+        << u"February 2024"_s << u"Thursday, February 15, 2024"_s;
+    QTest::newRow("French, Monday first, no headings")
+        << u"fr_FR"_s << u"Gregorian"_s << Qt::Monday << false << QDate(2024, 2, 15)
+        << u"février 2024"_s << u"jeudi 15 février 2024"_s;
+    // The month begins on the first day of the week: a whole week of the month before is shown.
+    QTest::newRow("German, Saturday first")
+        << u"de_DE"_s << u"Gregorian"_s << Qt::Saturday << true << QDate(2024, 6, 1)
+        << u"Juni 2024"_s << u"Samstag, 1. Juni 2024"_s;
+    QTest::newRow("Persian calendar")
+        << u"en_US"_s << u"Jalali"_s << Qt::Saturday << true << QDate(2024, 2, 15)
+        << u"Bahman 1402"_s << u"Thursday, Bahman 26, 1402"_s;
+}
+
+// The calendar's grid is named by its page and its days in full as the calendar widget shows
+// them: in its own locale and calendar system, whatever its first day of the week and headings.
+// Each day, made the calendar's day as the user makes it, is the one the grid tells of, in the
+// cell that holds it.
+void tst_Controls::calendarDaysAreNamedAsTheCalendarShowsThem()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, calendarSystem);
+    QFETCH(Qt::DayOfWeek, firstDay);
+    QFETCH(bool, headings);
+    QFETCH(QDate, date);
+    QFETCH(QString, page);
+    QFETCH(QString, day);
+
+    const QCalendar system(calendarSystem);
+    QVERIFY2(system.isValid(), qPrintable(calendarSystem + u" is not one of Qt's calendars"_s));
+    TCalendarPopup popup;
+    QCalendarWidget *calendar = popup.calendar();
+    calendar->setLocale(QLocale(locale));
+    calendar->setCalendar(system);
+    calendar->setFirstDayOfWeek(firstDay);
+    calendar->setHorizontalHeaderFormat(headings ? QCalendarWidget::ShortDayNames
+                                                 : QCalendarWidget::NoHorizontalHeader);
+    calendar->setVerticalHeaderFormat(headings ? QCalendarWidget::ISOWeekNumbers
+                                               : QCalendarWidget::NoVerticalHeader);
+    calendar->setSelectedDate(date);
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+
+    auto *grid = calendar->findChild<QAbstractItemView *>();
+    QAccessibleInterface *days = QAccessible::queryAccessibleInterface(grid);
+    QCOMPARE(days->text(QAccessible::Name), page);
+    QCOMPARE(days->child(0)->text(QAccessible::Name), day);
+
+    const QLocale shownIn(locale);
+    for (QDate shown = date.addDays(-42); shown <= date.addDays(42); shown = shown.addDays(1)) {
+        calendar->setSelectedDate(shown);
+        QAccessibleInterface *current = days->child(0);
+        QVERIFY(current);
+        QCOMPARE(current->text(QAccessible::Name),
+                 shownIn.toString(shown, QLocale::LongFormat, system));
+        const QPoint centre = grid->viewport()->mapFromGlobal(current->rect().center());
+        QCOMPARE(grid->indexAt(centre), grid->currentIndex());
+    }
 }
 
 QTEST_MAIN(tst_Controls)
