@@ -11,9 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#else
+#ifdef Q_OS_LINUX
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -44,19 +42,9 @@ int overflowStack(int depth)
 // Leaves the process too little address space for the stack of one more thread, as a limit on
 // its memory does: the thread started next cannot be created.
 constexpr quint64 threadStackSize = 16 << 20;
-#ifdef Q_OS_WIN
-// Windows has no limit to set on the address space: it is reserved instead, until no free region
-// is left that could hold the stack.
 void leaveNoRoomForAThread()
 {
-    for (SIZE_T size = SIZE_T(1) << 40; size >= threadStackSize / 2; size /= 2) {
-        while (VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
-        }
-    }
-}
-#else
-void leaveNoRoomForAThread()
-{
+#ifdef Q_OS_LINUX
     QFile statm(u"/proc/self/statm"_s);
     if (!statm.open(QIODevice::ReadOnly))
         qFatal("cannot read /proc/self/statm");
@@ -66,8 +54,10 @@ void leaveNoRoomForAThread()
     limit.rlim_cur = pages * rlim_t(sysconf(_SC_PAGESIZE)) + threadStackSize / 4;
     if (setrlimit(RLIMIT_AS, &limit) != 0)
         qFatal("cannot limit the address space");
-}
+#else
+    qFatal("no limit on the address space here");
 #endif
+}
 
 // Qt's own threads are given work that start-up then waits for: without the thread, for ever.
 void startAThreadAndWaitForIt()
@@ -100,6 +90,12 @@ void ProgramMain()
         overflowStack(0);
     else if (how == u"no-thread-at-start-up"_s)
         startAThreadAndWaitForIt();
+    else if (how == u"windows-thread-failure-at-start-up"_s) {
+        // What Qt's QThread::start() writes on Windows when the system creates no thread
+        // (qthread_win.cpp), then waits for the thread's work.
+        qErrnoWarning(8, "QThread::start: Failed to create thread"); // ERROR_NOT_ENOUGH_MEMORY
+        QSemaphore().acquire();
+    }
     // Start-up that waits a while without using the processor, as for a slow answer over D-Bus,
     // then goes on.
     if (how == u"wait-at-start-up"_s)

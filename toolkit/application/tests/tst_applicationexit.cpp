@@ -62,7 +62,11 @@ void tst_ApplicationExit::exitStatus_data()
         << uR"re(^EStartupError : Start-up was aborted \(SIGABRT\) while running the program's start-up code\.)re"_s;
     QTest::newRow("Qt cannot start a thread at start-up")
         << u"no-thread-at-start-up"_s << 217
-        << uR"re(^EStartupError : Qt could not start a thread it needs \((Thread creation error|Failed to create thread) \([^()\n]+\)\), and cannot go on without it)re"_s;
+        << uR"re(^EStartupError : Qt could not start a thread it needs \(Thread creation error \([^()\n]+\)\), and cannot go on without it)re"_s;
+    // Qt's words on Windows, written as Qt writes them there: the program ends as on Linux.
+    QTest::newRow("Qt says on Windows that it cannot start a thread")
+        << u"windows-thread-failure-at-start-up"_s << 217
+        << uR"re(^EStartupError : Qt could not start a thread it needs \(Failed to create thread \([^()\n]+\)\), and cannot go on without it)re"_s;
 }
 
 // On a platform that draws, with standard error read by no terminal, as from a desktop: a box
@@ -86,6 +90,11 @@ void tst_ApplicationExit::exitStatus()
     if (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s
         || how == u"abort-at-start-up"_s)
         QSKIP("Start-up faults are reported from POSIX signals");
+    // Wine, where these tests run, ignores a job's limit on memory, gives a thread any stack
+    // that fits in a 32-bit size, and keeps a byte of its own for every page reserved: no thread
+    // creation can be made to fail from inside the program. The row below has Qt's words.
+    if (how == u"no-thread-at-start-up"_s)
+        QSKIP("No thread creation can be made to fail under Wine");
 #else
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
 #endif
