@@ -540,7 +540,11 @@ void tst_Accessibility::calendarKeepsTheWindowActive()
     QVERIFY(field);
     QWindow *window = m_form->windowHandle();
     const auto windowSystemFocus = [](QWindow *to) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        QWindowSystemInterface::handleFocusWindowChanged(to, Qt::ActiveWindowFocusReason);
+#else
         QWindowSystemInterface::handleWindowActivated(to, Qt::ActiveWindowFocusReason);
+#endif
         QWindowSystemInterface::flushWindowSystemEvents();
         QCoreApplication::processEvents();
     };
