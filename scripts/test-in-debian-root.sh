@@ -15,15 +15,21 @@
 # Before the build, scripts/ensure-packages.sh runs as a user without sudo: with every package
 # there, it must find nothing to install.
 #
-# Usage: scripts/test-in-debian-root.sh CODENAME   (as root; the mirrors' network needed)
-# Example: scripts/test-in-debian-root.sh trixie
+# Usage: scripts/test-in-debian-root.sh CODENAME [COMMAND...]
+# (as root; the mirrors' network needed). With a command, runs it in /brisquel in the root in
+# place of the dev workflow, for instance to build and run one test:
+#   scripts/test-in-debian-root.sh trixie sh -c \
+#       'cmake --build --preset dev --target tst_e2e_window && ctest --preset dev -R tst_e2e_window'
 set -euo pipefail
 fail() { echo "test-in-debian-root: $*" >&2; exit 2; }
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 checkout=$(dirname "$here")
-[ $# -eq 1 ] || fail "usage: $0 CODENAME (a Debian release, for example trixie)"
+[ $# -ge 1 ] || fail "usage: $0 CODENAME [COMMAND...] (CODENAME: a Debian release, for example trixie)"
 codename=$1
+shift
+command=("$@")
+[ ${#command[@]} -gt 0 ] || command=(cmake --workflow --preset dev)
 [[ $codename =~ ^[a-z]+$ ]] || fail "\"$codename\" is not the name of a Debian release"
 [ "$(id -u)" = 0 ] || fail "making and entering a Debian root needs root (mmdebstrap, mount, chroot)."
 
@@ -31,7 +37,8 @@ codename=$1
 # started inside ends with the namespace's first one, this script.
 if [ "${BRISQUEL_IN_DEBIAN_ROOT_NAMESPACE:-}" != "$$" ]; then
     exec unshare --mount --propagation private --pid --fork \
-        bash -c 'BRISQUEL_IN_DEBIAN_ROOT_NAMESPACE=$$ exec bash "$0" "$@"' "${BASH_SOURCE[0]}" "$@"
+        bash -c 'BRISQUEL_IN_DEBIAN_ROOT_NAMESPACE=$$ exec bash "$0" "$@"' "${BASH_SOURCE[0]}" \
+        "$codename" "${command[@]}"
 fi
 unset BRISQUEL_IN_DEBIAN_ROOT_NAMESPACE
 
@@ -75,6 +82,6 @@ in_root bash -c 'cd /brisquel && source scripts/packages.sh &&
     fail "scripts/ensure-packages.sh, run by a user without sudo with every package installed, does not end with 0"
 echo "scripts/ensure-packages.sh finds every package installed"
 status=0
-in_root bash -c 'cd /brisquel && nice cmake --workflow --preset dev' || status=$?
-echo "== the $codename dev suite ended with status $status after $((SECONDS - started)) s"
+in_root sh -c 'cd /brisquel && exec nice "$@"' sh "${command[@]}" || status=$?
+echo "== ${command[*]} on $codename ended with status $status after $((SECONDS - started)) s"
 exit $status
