@@ -65,6 +65,9 @@ mount -o remount,bind,ro "$root/brisquel"
 mount --bind "$build" "$root/brisquel/build"
 mount --bind "$cache" "$root/root/.cache/brisquel/debian-root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# A root made by mmdebstrap has an empty machine ID, as a system image has; a machine has one, and
+# libdbus, for one, acts on it (it starts a session bus where none runs).
+tr -d - </proc/sys/kernel/random/uuid >"$root/etc/machine-id"
 install -d -m 0700 "$root/run/user/0"
 
 in_root() {
