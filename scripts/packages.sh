@@ -1,9 +1,13 @@
 # SPDX-License-Identifier: MIT
-# Debian 12 packages the project needs, sourced by ./run and ./test.
+# Debian packages the project needs, sourced by ./run, ./test and scripts/test-in-debian-root.sh.
+# The names are the same on Debian 12 and 13; where a package of Debian 12 is only a name that
+# another provides on Debian 13, apt installs the provider for it, and scripts/ensure-packages.sh
+# counts the name as installed through it.
 
 # To build and start the program.
 run_packages=(
     cmake ninja-build g++ pkg-config
+    # (libqt6opengl6-dev: Qt's OpenGL modules, in qt6-base-dev from Debian 13 on.)
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6opengl6-dev libxkbcommon-dev
     libgl-dev
     # The toolkit notices a broken connection to the X server (xcb) and names its display (Xlib).

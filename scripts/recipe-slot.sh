@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the scripts that make something once and cache it in the user's cache folder, in a
 # folder per recipe (a hash of all that goes into it): scripts/build-windows-qt.sh (Qt for
-# Windows) and packaging/tests/debian-minimal-root.sh (a minimal Debian).
+# Windows) and scripts/debian-root.sh (a Debian root).
 
 # recipe_slot_lock FOLDER WHAT
 # Takes the lock of the recipe's FOLDER (FOLDER.lock, held on file descriptor 9 until the script

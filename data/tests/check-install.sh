@@ -2,11 +2,13 @@
 # SPDX-License-Identifier: MIT
 # Installs the brisquel_desktop component into a scratch root with the prefix /usr and checks what
 # a desktop finds there: the icon in every size under the name the desktop entry gives, a desktop
-# entry that starts the installed executable, and metainfo that points at both.
-# Usage: check-install.sh CMAKE BUILD_DIR STAGE STAGED_DATADIR EXE_NAME APP_ID "SIZES"
+# entry that starts the installed executable, and metainfo that points at both, names its
+# developer and has the program's version as its latest release.
+# Usage: check-install.sh CMAKE BUILD_DIR STAGE STAGED_DATADIR EXE_NAME APP_ID "SIZES" VERSION
 # Needs file, libxml2-utils (xmllint) and appstream (appstreamcli).
 set -eu
-cmake=$1 build=$2 stage=$3 datadir=$4 exe=$5 id=$6 sizes=$7
+cmake=$1 build=$2 stage=$3 datadir=$4 exe=$5 id=$6 sizes=$7 version=$8
+here=$(dirname "$0")
 
 fail() { echo "FAIL: $*" >&2; status=1; }
 status=0
@@ -54,8 +56,12 @@ if [ -f "$metainfo" ]; then
         || fail "the metainfo id is not $id"
     binary=$(xmllint --xpath 'string(/component/provides/binary)' "$metainfo")
     [ "$binary" = "$exe" ] || fail "the metainfo provides binary '$binary', the executable is '$exe'"
+    developer=$(xmllint --xpath 'string(/component/developer[@id]/name[not(@xml:lang)])' "$metainfo")
+    [ -n "$developer" ] || fail "the metainfo names no developer (/component/developer/name)"
+    release=$(xmllint --xpath 'string(/component/releases/release[1]/@version)' "$metainfo")
+    [ "$release" = "$version" ] || fail "the metainfo's latest release is '$release', the program's version is $version"
     # Checks the installed tree as a whole; among others, that the launchable desktop entry is there.
-    appstreamcli validate-tree --no-net --strict "$stage" || fail "appstreamcli validate-tree"
+    sh "$here/validate-appstream.sh" validate-tree "$stage" || fail "appstreamcli validate-tree"
 else
     fail "no metainfo at $metainfo"
 fi

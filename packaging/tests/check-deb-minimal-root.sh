@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Debian package on a minimal Debian, as a user installs it: in a minimal root of this
-# machine's release (debian-minimal-root.sh), `apt-get install --no-install-recommends` brings
+# machine's release (scripts/debian-root.sh), `apt-get install --no-install-recommends` brings
 # what the package depends on and nothing more; the installed program, started from that root on
 # the X server that DISPLAY names, opens Form1 and closes with 0 (the end-to-end driver of
 # tests/e2e, as a window manager closes it); `apt-get purge` then leaves no file of the package.
@@ -43,7 +43,7 @@ debs=("$debdir"/*.deb)
 deb=${debs[0]}
 package=$(dpkg-deb --field "$deb" Package)
 
-cached=$(bash "$here/debian-minimal-root.sh" | tail -n 1)
+cached=$(bash "$here/../../scripts/debian-root.sh" | tail -n 1)
 rm -rf "$work"
 mkdir -p "$work/layers" "$cached.archives/partial"
 mount -t tmpfs -o mode=0755 brisquel-layer "$work/layers"

@@ -33,6 +33,9 @@ const QString committedDescription = QStringLiteral(DESCRIPTION_PATH);
 
 constexpr auto designerTimeout = 120s; // generous: the machine may be busy with other tests
 
+// Designer's main window: "Qt Designer", "Qt Widgets Designer" from Qt 6.7 on.
+const QString designerWindow = QStringLiteral("^Qt (Widgets )?Designer$");
+
 // Runs xdotool with \a arguments and returns what it wrote, or a null string when it failed.
 QString xdotool(const QStringList &arguments)
 {
@@ -164,7 +167,7 @@ void tst_DesignerRoundTrip::initTestCase()
     const QDeadlineTimer deadline(designerTimeout);
     QString dialog;
     while (dialog.isEmpty() && !deadline.hasExpired() && m_designer.state() == QProcess::Running) {
-        const QString main = visibleWindow(u"^Qt Designer$"_s);
+        const QString main = visibleWindow(designerWindow);
         if (!main.isEmpty()) {
             xdotool({u"windowfocus"_s, u"--sync"_s, main});
             xdotool({u"key"_s, u"--clearmodifiers"_s, u"alt+f"_s});
@@ -191,7 +194,7 @@ void tst_DesignerRoundTrip::initTestCase()
     QVERIFY2(QFileInfo::exists(m_saved), qPrintable(u"Designer saved nothing. "_s + diagnostics()));
 
     // Quitting waits for the file to be written; with nothing left unsaved Designer asks nothing.
-    xdotool({u"windowfocus"_s, u"--sync"_s, visibleWindow(u"^Qt Designer$"_s)});
+    xdotool({u"windowfocus"_s, u"--sync"_s, visibleWindow(designerWindow)});
     xdotool({u"key"_s, u"--clearmodifiers"_s, u"ctrl+q"_s});
     QVERIFY2(m_designer.waitForFinished(int(std::chrono::milliseconds(designerTimeout).count())),
              qPrintable(u"Designer did not quit. "_s + diagnostics()));
@@ -316,16 +319,30 @@ void tst_DesignerRoundTrip::savedDescriptionBuildsTheSameWindow()
 }
 
 // The committed description is in the form Designer writes: a save from Designer shows only
-// the edits made in it.
+// the edits made in it. Designer qualifies the values of enumerations and sets as its version
+// does (6.4 by their class, TEdit::ecNormal; 6.8 by their class and enumeration,
+// TEdit::TEditCharCase::ecNormal): they are compared by the names of the values, the loader
+// having checked each qualifier as it built the window from the saved description above.
 void tst_DesignerRoundTrip::savedDescriptionIsTheCommittedOne()
 {
     const auto read = [](const QString &path) {
         QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        QString text = QString::fromUtf8(file.readAll()).remove(QRegularExpression(u"\\s+"_s));
+        static const QRegularExpression value(u"<(enum|set)>([^<]*)</\\1>"_s);
+        static const QRegularExpression qualifier(u"\\w+::"_s);
+        QString unqualified;
+        qsizetype end = 0;
+        for (const QRegularExpressionMatch &match : value.globalMatch(text)) {
+            unqualified += text.sliced(end, match.capturedStart(2) - end);
+            unqualified += match.captured(2).remove(qualifier);
+            end = match.capturedEnd(2);
+        }
+        return unqualified + text.sliced(end);
     };
-    const QRegularExpression space(u"\\s+"_s);
-    const QString committed = read(committedDescription).remove(space);
-    const QString saved = read(m_saved).remove(space);
+    const QString committed = read(committedDescription);
+    const QString saved = read(m_saved);
     QVERIFY(!committed.isEmpty());
     QVERIFY2(saved == committed,
              "Designer rewrites Brisquel_Unit.ui: save it from Designer and commit what it writes");

@@ -331,13 +331,18 @@ void tst_E2eWindow::opensWhenStartUpIsSteppedInADebugger()
 
     QVERIFY2(start(u"gdb"_s, {u"-nx"_s, u"-batch"_s, u"-x"_s, commands.fileName(), brisquel}),
              qPrintable(m_process.errorString()));
-    // The window is the debugged program's, a child of gdb.
+    // The window is the debugged program's, a child of gdb, whose process "info inferiors" names
+    // on the line of the current inferior ("* 1    process 1234 ..."). gdb also names other
+    // processes before it, such as a child that a library forks ("[Detaching after fork from
+    // child process 1235]": libdbus starting a session bus).
     XDisplay::WindowId window = 0;
     qint64 program = -1;
+    const QRegularExpression currentInferior(u"^\\*\\s+\\d+\\s+process (\\d+)\\s"_s,
+                                             QRegularExpression::MultilineOption);
     m_x->waitUntil(
         [&] {
             const QString status = QString::fromLatin1(standardOutputSoFar());
-            const auto match = QRegularExpression(u"process (\\d+)"_s).match(status);
+            const auto match = currentInferior.match(status);
             if (match.hasMatch())
                 program = match.captured(1).toLongLong();
             window = program > 0 ? m_x->mappedWindow(u"Form1"_s, program) : 0;

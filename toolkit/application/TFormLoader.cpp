@@ -16,6 +16,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -92,6 +93,30 @@ QString enumeratorKeys(const QMetaEnum &enumerator)
     return keys.join(u", "_s);
 }
 
+// A value of \a enumerator as a description names it: by its name alone, or qualified by its
+// enumeration, its class or both, as the versions of Qt Designer write it ("ecNormal",
+// "TEditCharCase::ecNormal", "TEdit::ecNormal", "TEdit::TEditCharCase::ecNormal"). Gives the
+// name alone, or nothing when a qualifier names another enumeration or the value is unknown.
+std::optional<QString> unqualifiedKey(const QMetaEnum &enumerator, const QString &key)
+{
+    const QString qualified = key.trimmed();
+    const qsizetype separator = qualified.lastIndexOf("::"_L1);
+    const QString name = separator < 0 ? qualified : qualified.mid(separator + 2);
+    if (separator >= 0) {
+        const QStringView qualifier = QStringView(qualified).left(separator);
+        const QString scope = QString::fromLatin1(enumerator.scope());
+        const QString enumeration = QString::fromLatin1(enumerator.enumName());
+        if (qualifier != enumeration && qualifier != scope
+            && qualifier != QString(scope + "::"_L1 + enumeration))
+            return std::nullopt;
+    }
+    bool known = false;
+    enumerator.keyToValue(name.toLatin1().constData(), &known);
+    if (!known)
+        return std::nullopt;
+    return name;
+}
+
 // "an int", "a QString".
 QString withArticle(const char *typeName)
 {
@@ -108,6 +133,7 @@ struct StoredProperty
     bool dynamic = false; // stdset="0": a property Qt Designer adds to the control itself
     QString type;         // the element the value is stored in
     QString value;        // its text, for the values that are text
+    QString unqualified;  // an enumeration's or set's value with the names of its values alone
 };
 
 // A value stored as plain text that can be wrong: the element it is stored in, the C++ type it
@@ -157,9 +183,10 @@ const TextValue *textValue(const QString &element)
     return nullptr;
 }
 
-// Why the toolkit cannot apply a stored property, or nothing when it can. QUiLoader would skip
-// or misread each of these without a word.
-QString propertyProblem(const StoredProperty &stored)
+// Why the toolkit cannot apply a stored property, or nothing when it can (and then, for an
+// enumeration or a set, its value with the names alone in stored.unqualified). QUiLoader would
+// skip or misread each of these without a word.
+QString propertyProblem(StoredProperty &stored)
 {
     const QString where = u"%1.%2"_s.arg(stored.control, stored.name);
     const QString shown = stored.value.isNull() ? u"a %1"_s.arg(stored.type)
@@ -195,14 +222,16 @@ QString propertyProblem(const StoredProperty &stored)
         }
         const QStringList keys
             = enumerator.isFlag() ? stored.value.split(u'|') : QStringList{stored.value};
+        QStringList names;
         for (const QString &key : keys) {
-            bool known = false;
-            enumerator.keyToValue(key.trimmed().toLatin1().constData(), &known);
-            if (!known) {
+            const std::optional<QString> name = unqualifiedKey(enumerator, key);
+            if (!name) {
                 return u"%1: \"%2\" is not a value of %3 (%4)"_s.arg(
                     where, key.trimmed(), enumerator.name(), enumeratorKeys(enumerator));
             }
+            names.append(*name);
         }
+        stored.unqualified = names.join(u'|');
         return {};
     }
     const QLatin1StringView wanted = valueElement(property.metaType());
@@ -233,6 +262,11 @@ struct DescriptionHeader
 {
     QString className;    // the window's name, as Qt Designer writes it
     QStringList problems; // the stored properties the toolkit cannot apply
+    // The description as QUiLoader is given it: each enumeration and set value with the names of
+    // its values alone, which every version of QUiLoader reads. (The one of Qt 6.4 reads a set
+    // whose names are qualified by their enumeration, as Qt Designer 6.8 writes them, as all
+    // flags set, without a word.)
+    QByteArray loadable;
 };
 
 // Reads the whole description once: the class it describes, and each stored property of the
@@ -248,7 +282,8 @@ readDescription(const QByteArray &description, const QString &path, const QMetaO
         QString name;
         const QMetaObject *metaObject; // null when its class is unknown
     };
-    QList<Widget> widgets; // open widgets
+    QList<Widget> widgets;             // open widgets
+    QList<StoredProperty> unqualified; // the enumeration and set values written with qualifiers
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isEndElement()) {
@@ -293,6 +328,8 @@ readDescription(const QByteArray &description, const QString &path, const QMetaO
                 break;
             if (const QString problem = propertyProblem(stored); !problem.isEmpty())
                 header.problems.append(problem);
+            else if (!stored.unqualified.isNull() && stored.unqualified != stored.value)
+                unqualified.append(stored);
             continue;
         }
         elements.append(name == "layout"_L1 ? "layout"_L1
@@ -301,6 +338,17 @@ readDescription(const QByteArray &description, const QString &path, const QMetaO
     }
     if (xml.hasError())
         throwNotValidXml(xml, path);
+    header.loadable = description;
+    for (const StoredProperty &stored : std::as_const(unqualified)) {
+        const auto element = [&stored](const QString &value) {
+            return u"<%1>%2</%1>"_s.arg(stored.type, value).toUtf8();
+        };
+        if (!description.contains(element(stored.value))) {
+            header.problems.append(u"%1.%2: the %3 \"%4\" is not written as plain text"_s.arg(
+                stored.control, stored.name, stored.type, stored.value));
+        }
+        header.loadable.replace(element(stored.value), element(stored.unqualified));
+    }
     return header;
 }
 
@@ -388,7 +436,7 @@ bool TFormLoader::load(TForm &form)
     }
     if (!header.problems.isEmpty())
         loader.fail(header.problems.join(u"; "_s));
-    loader.build(description);
+    loader.build(header.loadable);
     loader.bindReferences();
     loader.bindEvents();
     return true;

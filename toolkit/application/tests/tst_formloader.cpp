@@ -4,6 +4,8 @@
 #include "TApplication.h"
 #include "TButton.h"
 #include "TComboBox.h"
+#include "TDateEdit.h"
+#include "TEdit.h"
 #include "TForm.h"
 
 #include <QApplication>
@@ -80,6 +82,9 @@ FIXTURE(TNotAnUnsignedIntForm)
 FIXTURE(TNotALongLongForm)
 FIXTURE(TNotAnUnsignedLongLongForm)
 FIXTURE(TCStringOfTheWrongTypeForm)
+FIXTURE(TQualifiedValuesForm)
+FIXTURE(TWrongQualifierForm)
+FIXTURE(TCharacterReferenceForm)
 #undef FIXTURE
 
 // Constructs a fixture window and reports the reference as it was left.
@@ -109,6 +114,8 @@ private slots:
     void init();
     void bindsControlsAndEventsByName();
     void otherThreadsWarningIsNoFaultOfTheDescription();
+    void readsValuesInEachFormQtDesignerWrites_data();
+    void readsValuesInEachFormQtDesignerWrites();
     void loadFailures_data();
     void loadFailures();
     void missingDescriptionWithoutTheSwitch();
@@ -187,6 +194,43 @@ void tst_FormLoader::otherThreadsWarningIsNoFaultOfTheDescription()
     QVERIFY(form->Button1 && form->ComboBox1);
 }
 
+// Qt Designer 6.4 writes an enumeration's value qualified by its class ("TEdit::ecNormal"), 6.8 by
+// its class and enumeration ("TEdit::TEditCharCase::ecNormal"); a description saved by either is
+// read alike, whichever Qt the program is built on.
+void tst_FormLoader::readsValuesInEachFormQtDesignerWrites_data()
+{
+    // The numbers of the controls holding the values in the form.
+    QTest::addColumn<QList<int>>("controls");
+    QTest::newRow("name alone") << QList<int>{1};
+    QTest::newRow("by the enumeration") << QList<int>{2};
+    QTest::newRow("by the class") << QList<int>{3};
+    QTest::newRow("by the class and the enumeration") << QList<int>{4};
+    QTest::newRow("the same value on two controls") << QList<int>{4, 5};
+}
+
+void tst_FormLoader::readsValuesInEachFormQtDesignerWrites()
+{
+    QFETCH(QList<int>, controls);
+    TFixtureForm *reference = nullptr;
+    std::unique_ptr<TFixtureForm> form;
+    try {
+        form = construct<TQualifiedValuesForm>(reference);
+    } catch (const Exception &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+    for (const int control : controls) {
+        const auto *edit = form->findChild<TEdit *>(u"Edit%1"_s.arg(control));
+        QVERIFY(edit);
+        QCOMPARE(edit->CharCase(), TEdit::ecUppercase);
+        if (const auto *dateEdit = form->findChild<TDateEdit *>(u"DateEdit%1"_s.arg(control))) {
+            QCOMPARE(dateEdit->DateOrder(), TDateEdit::doYMD);
+            QCOMPARE(dateEdit->CalendarDisplaySettings(),
+                     TDateEdit::TDisplaySettings(TDateEdit::dsShowWeekNumbers
+                                                 | TDateEdit::dsStartMonday));
+        }
+    }
+}
+
 void tst_FormLoader::loadFailures_data()
 {
     QTest::addColumn<Construct>("constructForm");
@@ -234,6 +278,18 @@ void tst_FormLoader::loadFailures_data()
         << QStringList{u"DateEdit1.CalendarDisplaySettings: \"TDateEdit::dsShowMonthNames\" is "
                        "not a value of TDisplaySettings"_s,
                        u"dsShowHeadings, dsShowDayNames,"_s};
+    QTest::newRow("value qualified by another class or enumeration")
+        << &construct<TWrongQualifierForm> << u"EReadError"_s
+        << QStringList{
+               u"Edit1.CharCase: \"TDateEdit::TEditCharCase::ecUppercase\" is not a "
+               "value of TEditCharCase"_s,
+               u"DateEdit1.CalendarDisplaySettings: \"TDateEdit::TDateOrder::dsStartMonday\" "
+               "is not a value of TDisplaySettings"_s};
+    // The loader gives QUiLoader such a value with the names alone; it finds it as it is written.
+    QTest::newRow("qualified value written with a character reference")
+        << &construct<TCharacterReferenceForm> << u"EReadError"_s
+        << QStringList{u"Edit1.CharCase: the enum \"TEdit::TEditCharCase::ecUppercase\" is not "
+                       "written as plain text"_s};
     QTest::newRow("property the control does not have")
         << &construct<TUnknownPropertyForm> << u"EReadError"_s
         << QStringList{u"Button1.Colour: a TButton has no property Colour (set to the string "
