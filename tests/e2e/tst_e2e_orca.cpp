@@ -160,13 +160,9 @@ void tst_E2eOrca::initTestCase()
     QVERIFY2(!logPath.isEmpty(), "run under with-orca.sh");
     QVERIFY(QFileInfo(brisquel).isExecutable());
     m_log = std::make_unique<OrcaLog>(logPath);
-    // Orca is ready once it has said that it is on.
-    QVERIFY2(QTest::qWaitFor(
-                 [this] {
-                     m_log->read();
-                     return !m_log->speech(0, m_log->entries().size()).isEmpty();
-                 },
-                 speechTimeoutMs),
+    // with-orca.sh has waited until Orca runs; it has said that it is on.
+    m_log->read();
+    QVERIFY2(!m_log->speech(0, m_log->entries().size()).isEmpty(),
              "Orca said nothing after starting; is speech-dispatcher running?");
     qInfo("Orca heard in %s", inFrench() ? "French" : "English");
 }
