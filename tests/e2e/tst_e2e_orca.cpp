@@ -33,19 +33,19 @@ bool inFrench()
 /*!
     Orca's debug log, followed while Orca writes it: what it speaks ("SPEECH OUTPUT" lines), the
     keys it sees pressed, which divide what it speaks into the answers to each key, and how far it
-    has come with its work: each key event it has handled, and the events it has queued from
+    has come with its work: each key press it has handled, and the events it has queued from
     applications against those it has handled. The lines are Orca's own (event_manager.py,
     input_event.py), alike in Orca 43 and 48 but for the end of an event's handling.
 */
 class OrcaLog
 {
 public:
-    enum class Kind { KeyPressed, PressHandled, ReleaseHandled, Speech, CaretMoved };
+    enum class Kind { KeyPressed, KeyHandled, Speech, CaretMoved };
     struct Entry
     {
         Kind kind;
         QString text;   // the key's name, or what Orca spoke
-        int number = 0; // the key's hardware code, or the caret's offset
+        int offset = 0; // the caret's
     };
 
     explicit OrcaLog(const QString &path)
@@ -88,27 +88,24 @@ public:
         return spoken;
     }
 
-    //! Orca has handled a key from \a from on, and the release of each key it handled pressed.
+    //! Orca has handled each key it saw pressed from \a from on.
     bool keysHandled(qsizetype from) const
     {
-        QList<int> held;
-        bool pressed = false;
+        qsizetype unhandled = 0;
         for (qsizetype i = from; i < m_entries.size(); ++i) {
-            if (m_entries[i].kind == Kind::PressHandled) {
-                held.append(m_entries[i].number);
-                pressed = true;
-            } else if (m_entries[i].kind == Kind::ReleaseHandled) {
-                held.removeOne(m_entries[i].number);
-            }
+            if (m_entries[i].kind == Kind::KeyPressed)
+                ++unhandled;
+            else if (m_entries[i].kind == Kind::KeyHandled)
+                --unhandled;
         }
-        return pressed && held.isEmpty();
+        return unhandled == 0;
     }
 
     //! Orca was told, from \a from on, that a caret came to \a offset.
     bool caretMovedTo(qsizetype from, int offset) const
     {
         for (qsizetype i = from; i < m_entries.size(); ++i) {
-            if (m_entries[i].kind == Kind::CaretMoved && m_entries[i].number == offset)
+            if (m_entries[i].kind == Kind::CaretMoved && m_entries[i].offset == offset)
                 return true;
         }
         return false;
@@ -118,8 +115,7 @@ public:
     bool eventsHandled() const { return m_eventsHandled == m_eventsQueued; }
     QString eventsState() const
     {
-        return u"%1 of the %2 events Orca queued handled"_s.arg(m_eventsHandled)
-            .arg(m_eventsQueued);
+        return u"handled %1 of the %2 events it queued"_s.arg(m_eventsHandled).arg(m_eventsQueued);
     }
 
 private:
@@ -127,10 +123,11 @@ private:
     {
         // "12:00:00.000000 - SPEECH OUTPUT: 'Date text.'{'established': False}"
         static const QRegularExpression speech(u"SPEECH OUTPUT: '(.*)'\\s*[\\[{]"_s);
-        // "vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT: 'Tab' (23) vvvvv", and its end once handled,
-        // "^^^^^ PROCESS ATSPI_KEY_PRESSED_EVENT: 'Tab' (23) ^^^^^", for a release too.
+        // "vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT: 'Tab' (23) vvvvv", and once handled "^^^^^
+        // PROCESS ATSPI_KEY_PRESSED_EVENT: 'Tab' (23) ^^^^^". Its release is no sign: the
+        // program does not tell it of every release (Return's, as the calendar closes).
         static const QRegularExpression key(
-            u"^(vvvvv|\\^{5}) PROCESS ATSPI_KEY_(PRESSED|RELEASED)_EVENT: '(.*)' \\((\\d+)\\)"_s);
+            u"^(vvvvv|\\^{5}) PROCESS ATSPI_KEY_PRESSED_EVENT: '(.*)' \\("_s);
         // An application's event put in Orca's queue; a caret's move tells its offset first:
         // Orca 43 "EVENT MANAGER: Queueing object:text-caret-moved [text | Date] (11,0,0) from
         // [application | brisquel]", Orca 48 "... for [text: 'Date'] in [...] (11, 0, 0)".
@@ -145,14 +142,8 @@ private:
         if (const auto match = speech.match(line); match.hasMatch()) {
             m_entries.append({Kind::Speech, match.captured(1)});
         } else if (const auto match = key.match(line); match.hasMatch()) {
-            const bool press = match.captured(2) == "PRESSED"_L1;
-            const int code = match.captured(4).toInt();
-            if (match.captured(1) == "vvvvv"_L1) {
-                if (press)
-                    m_entries.append({Kind::KeyPressed, match.captured(3), code});
-            } else {
-                m_entries.append({press ? Kind::PressHandled : Kind::ReleaseHandled, {}, code});
-            }
+            const bool start = match.captured(1) == "vvvvv"_L1;
+            m_entries.append({start ? Kind::KeyPressed : Kind::KeyHandled, match.captured(2)});
         } else if (const auto match = queued.match(line); match.hasMatch()) {
             ++m_eventsQueued;
             if (match.hasCaptured(2))
@@ -306,9 +297,8 @@ bool tst_E2eOrca::run(const QList<Step> &steps)
         if (!answer.keys.isEmpty())
             pressKeys(answer.keys, answer.typed);
         // What Orca has still to do of the step: see its key, say as many things as expected
-        // (or more), handle the release of each key pressed, be told of the caret after the
-        // text typed, which is the last thing the program tells of typing, and handle all
-        // events it queued.
+        // (or more), handle each key it saw pressed, be told of the caret after the text typed,
+        // which the program tells last of typing, and handle all the events it queued.
         const auto pending = [&] {
             m_log->read();
             const QString first = firstKeyPressed(answer.keys, answer.typed);
@@ -319,8 +309,8 @@ bool tst_E2eOrca::run(const QList<Step> &steps)
             if (const qsizetype said = m_log->speech(answer.start, m_log->size()).size();
                 said < answer.expected.size())
                 left.append(u"said %1 of %2 things"_s.arg(said).arg(answer.expected.size()));
-            if (!answer.keys.isEmpty() && !m_log->keysHandled(answer.start))
-                left.append(u"did not handle each key's release"_s);
+            if (!m_log->keysHandled(answer.start))
+                left.append(u"did not finish handling a key"_s);
             if (answer.typed && !m_log->caretMovedTo(from, answer.keys.size()))
                 left.append(u"was not told of the caret after the text"_s);
             if (!m_log->eventsHandled())
