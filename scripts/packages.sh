@@ -27,7 +27,7 @@ edit_packages=(
 )
 
 # To build and pass the tests, on top of the above: an X server for the end-to-end tests, Xlib to
-# talk to it, and xkill to cut a program off from it.
+# talk to it, xkill to cut a program off from it, and xprop to see a window manager on it.
 test_packages=(
     "${run_packages[@]}"
     xvfb xauth x11-utils

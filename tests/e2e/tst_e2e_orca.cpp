@@ -2,7 +2,6 @@
 // The built program heard through the Orca screen reader, as a user who cannot see the screen
 // hears it: keys go in with xdotool, and what Orca says is read from its debug log. Run under
 // with-xvfb.sh and with-orca.sh, which start Orca and everything it needs.
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -15,8 +14,6 @@ namespace {
 
 const QString brisquel = QStringLiteral(BRISQUEL_PATH);
 constexpr int speechTimeoutMs = 30'000; // generous: the machine may be busy with other tests
-// Orca writes to its log as it handles each event; this long without a line, it has handled all.
-constexpr int orcaIdleMs = 300;
 
 // What Orca must say after a key, in the two languages the test runs in: the whole list of its
 // utterances, in order, and nothing else.
@@ -34,44 +31,47 @@ bool inFrench()
 }
 
 /*!
-    Orca's debug log, followed while Orca writes it: what it speaks ("SPEECH OUTPUT" lines) and
-    the keys it sees pressed, which divide what it speaks into the answers to each key.
+    Orca's debug log, followed while Orca writes it: what it speaks ("SPEECH OUTPUT" lines), the
+    keys it sees pressed, which divide what it speaks into the answers to each key, and how far it
+    has come with its work: each key press it has handled, and the events it has queued from
+    applications against those it has handled. The lines are Orca's own (event_manager.py,
+    input_event.py), alike in Orca 43 and 48 but for the end of an event's handling.
 */
 class OrcaLog
 {
 public:
+    enum class Kind { KeyPressed, KeyHandled, Speech, CaretMoved };
     struct Entry
     {
-        bool keyPress = false;
-        QString text; // the key's name, or what Orca spoke
+        Kind kind;
+        QString text;   // the key's name, or what Orca spoke
+        int offset = 0; // the caret's
     };
 
     explicit OrcaLog(const QString &path)
         : m_file(path)
     {}
 
-    //! Reads what Orca has written since the last call; false when it has written nothing.
-    bool read()
+    //! Reads what Orca has written since the last call.
+    void read()
     {
         if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray written = m_file.readAll();
-        m_pending += written;
+            return;
+        m_pending += m_file.readAll();
         qsizetype end;
         while ((end = m_pending.indexOf('\n')) >= 0) {
             parse(QString::fromUtf8(m_pending.left(end)));
             m_pending.remove(0, end + 1);
         }
-        return !written.isEmpty();
     }
 
-    const QList<Entry> &entries() const { return m_entries; }
+    qsizetype size() const { return m_entries.size(); }
 
     //! The place of the first press of \a key at or after \a from; -1 while there is none.
     qsizetype keyPressAt(qsizetype from, const QString &key) const
     {
         for (qsizetype i = from; i < m_entries.size(); ++i) {
-            if (m_entries[i].keyPress && m_entries[i].text == key)
+            if (m_entries[i].kind == Kind::KeyPressed && m_entries[i].text == key)
                 return i;
         }
         return -1;
@@ -82,10 +82,40 @@ public:
     {
         QStringList spoken;
         for (qsizetype i = from; i < qMin(to, m_entries.size()); ++i) {
-            if (!m_entries[i].keyPress)
+            if (m_entries[i].kind == Kind::Speech)
                 spoken.append(m_entries[i].text);
         }
         return spoken;
+    }
+
+    //! Orca has handled each key it saw pressed from \a from on.
+    bool keysHandled(qsizetype from) const
+    {
+        qsizetype unhandled = 0;
+        for (qsizetype i = from; i < m_entries.size(); ++i) {
+            if (m_entries[i].kind == Kind::KeyPressed)
+                ++unhandled;
+            else if (m_entries[i].kind == Kind::KeyHandled)
+                --unhandled;
+        }
+        return unhandled == 0;
+    }
+
+    //! Orca was told, from \a from on, that a caret came to \a offset.
+    bool caretMovedTo(qsizetype from, int offset) const
+    {
+        for (qsizetype i = from; i < m_entries.size(); ++i) {
+            if (m_entries[i].kind == Kind::CaretMoved && m_entries[i].offset == offset)
+                return true;
+        }
+        return false;
+    }
+
+    //! Orca has handled every event it queued: its queue is empty, and it is not in an event.
+    bool eventsHandled() const { return m_eventsHandled == m_eventsQueued; }
+    QString eventsState() const
+    {
+        return u"handled %1 of the %2 events it queued"_s.arg(m_eventsHandled).arg(m_eventsQueued);
     }
 
 private:
@@ -93,18 +123,43 @@ private:
     {
         // "12:00:00.000000 - SPEECH OUTPUT: 'Date text.'{'established': False}"
         static const QRegularExpression speech(u"SPEECH OUTPUT: '(.*)'\\s*[\\[{]"_s);
-        // "vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT: 'Tab' (23) vvvvv"
+        // "vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT: 'Tab' (23) vvvvv", and once handled "^^^^^
+        // PROCESS ATSPI_KEY_PRESSED_EVENT: 'Tab' (23) ^^^^^". Its release is no sign: the
+        // program does not tell it of every release (Return's, as the calendar closes).
         static const QRegularExpression key(
-            u"^vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT: '(.*)' \\("_s);
-        if (const auto match = speech.match(line); match.hasMatch())
-            m_entries.append({false, match.captured(1)});
-        else if (const auto match = key.match(line); match.hasMatch())
-            m_entries.append({true, match.captured(1)});
+            u"^(vvvvv|\\^{5}) PROCESS ATSPI_KEY_PRESSED_EVENT: '(.*)' \\("_s);
+        // An application's event put in Orca's queue; a caret's move tells its offset first:
+        // Orca 43 "EVENT MANAGER: Queueing object:text-caret-moved [text | Date] (11,0,0) from
+        // [application | brisquel]", Orca 48 "... for [text: 'Date'] in [...] (11, 0, 0)".
+        static const QRegularExpression queued(
+            u"EVENT MANAGER: Queueing (object:text-caret-moved .*\\((\\d+), ?-?\\d+,)?"_s);
+        // The end of an event's handling: Orca 43 "^^^^^ PROCESS OBJECT EVENT focus: ^^^^^", Orca
+        // 48 "^^^^^ FINISHED PRIORITY-2 OBJECT EVENT FOCUS: ^^^^^"; and events Orca 43 drops
+        // unhandled from a queue flooded, "EVENT MANAGER: 12 events pruned. New size: 40".
+        static const QRegularExpression handled(
+            u"^\\^{5} (PROCESS|FINISHED PRIORITY-\\d+) OBJECT EVENT "_s);
+        static const QRegularExpression pruned(u"EVENT MANAGER: (\\d+) events pruned"_s);
+        if (const auto match = speech.match(line); match.hasMatch()) {
+            m_entries.append({Kind::Speech, match.captured(1)});
+        } else if (const auto match = key.match(line); match.hasMatch()) {
+            const bool start = match.captured(1) == "vvvvv"_L1;
+            m_entries.append({start ? Kind::KeyPressed : Kind::KeyHandled, match.captured(2)});
+        } else if (const auto match = queued.match(line); match.hasMatch()) {
+            ++m_eventsQueued;
+            if (match.hasCaptured(2))
+                m_entries.append({Kind::CaretMoved, {}, match.captured(2).toInt()});
+        } else if (handled.match(line).hasMatch()) {
+            ++m_eventsHandled;
+        } else if (const auto match = pruned.match(line); match.hasMatch()) {
+            m_eventsHandled += match.captured(1).toInt();
+        }
     }
 
     QFile m_file;
     QByteArray m_pending;
     QList<Entry> m_entries;
+    qsizetype m_eventsQueued = 0;
+    qsizetype m_eventsHandled = 0;
 };
 
 // The key Orca sees pressed first for xdotool's \a keys ("shift+Tab" presses Shift_L first), or
@@ -145,7 +200,6 @@ private slots:
 private:
     bool run(const QList<Step> &steps);
     void pressKeys(const QString &keys, bool typed);
-    void waitUntilOrcaIsIdle();
     void startProgram();
     void stopProgram();
 
@@ -160,13 +214,9 @@ void tst_E2eOrca::initTestCase()
     QVERIFY2(!logPath.isEmpty(), "run under with-orca.sh");
     QVERIFY(QFileInfo(brisquel).isExecutable());
     m_log = std::make_unique<OrcaLog>(logPath);
-    // Orca is ready once it has said that it is on.
-    QVERIFY2(QTest::qWaitFor(
-                 [this] {
-                     m_log->read();
-                     return !m_log->speech(0, m_log->entries().size()).isEmpty();
-                 },
-                 speechTimeoutMs),
+    // with-orca.sh has waited until Orca runs; it has said that it is on.
+    m_log->read();
+    QVERIFY2(!m_log->speech(0, m_log->size()).isEmpty(),
              "Orca said nothing after starting; is speech-dispatcher running?");
     qInfo("Orca heard in %s", inFrench() ? "French" : "English");
 }
@@ -175,7 +225,7 @@ void tst_E2eOrca::initTestCase()
 void tst_E2eOrca::init()
 {
     m_log->read();
-    m_programStart = m_log->entries().size();
+    m_programStart = m_log->size();
     startProgram();
 }
 
@@ -192,21 +242,6 @@ void tst_E2eOrca::stopProgram()
             m_program.kill();
             m_program.waitForFinished();
         }
-    }
-}
-
-// Until Orca has handled what the program told it, within the time it is given to answer. Orca
-// takes what follows a key as its answer: an event still queued when the next key comes would be
-// taken as the answer to that key (the caret moved by typing, handled after Down, as a line read).
-void tst_E2eOrca::waitUntilOrcaIsIdle()
-{
-    QDeadlineTimer deadline(speechTimeoutMs);
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < orcaIdleMs && !deadline.hasExpired()) {
-        QTest::qWait(50);
-        if (m_log->read())
-            quiet.restart();
     }
 }
 
@@ -229,11 +264,13 @@ void tst_E2eOrca::pressKeys(const QString &keys, bool typed)
     QCOMPARE(QProcess::execute(u"xdotool"_s, arguments), 0);
 }
 
-// Presses each step's keys once Orca has answered the step before and handled all it was told,
-// as a user waits to hear a key answered before the next, and compares all that Orca says in
-// answer to a key, up to the next key it sees, with what the step expects. A Shift press, which
-// neither Orca nor the program answers, closes the last answer. Each step's transcript goes to
-// the test's output.
+// Presses each step's keys once Orca has answered the step before and handled all it caused, as
+// a user waits to hear a key answered before the next, and compares all that Orca says in answer
+// to a key, up to the next key it sees, with what the step expects. Orca takes what follows a key
+// as its answer: an event still to come or queued when the next key comes would be taken as the
+// answer to that key (the caret moved by typing, handled after Down, as a line read). A Shift
+// press, which neither Orca nor the program answers, closes the last answer. Each step's
+// transcript goes to the test's output.
 bool tst_E2eOrca::run(const QList<Step> &steps)
 {
     struct Answer
@@ -248,48 +285,63 @@ bool tst_E2eOrca::run(const QList<Step> &steps)
         answers.append({step.keys, step.typed, inFrench() ? step.french : step.english});
     answers.append({u"shift"_s, false, {}}); // the end of the last answer
 
+    const auto key = [](const Answer &answer) {
+        return answer.keys.isEmpty() ? u"(window shown)"_s
+               : answer.typed        ? u"typing \"%1\""_s.arg(answer.keys)
+                                     : answer.keys;
+    };
+    QString unfinished; // what Orca had not done of a step when its time ran out
     m_log->read();
-    for (qsizetype i = 0; i < answers.size(); ++i) {
-        Answer &answer = answers[i];
-        const qsizetype from = answer.keys.isEmpty() ? m_programStart : m_log->entries().size();
+    for (Answer &answer : answers) {
+        const qsizetype from = answer.keys.isEmpty() ? m_programStart : m_log->size();
         if (!answer.keys.isEmpty())
             pressKeys(answer.keys, answer.typed);
-        // Orca has seen the key, and said as many things as expected, or more.
-        const bool said = QTest::qWaitFor(
-            [&] {
-                m_log->read();
-                answer.start
-                    = answer.keys.isEmpty()
-                          ? from
-                          : m_log->keyPressAt(from, firstKeyPressed(answer.keys, answer.typed));
-                return answer.start >= 0
-                       && m_log->speech(answer.start, m_log->entries().size()).size()
-                              >= answer.expected.size();
-            },
-            speechTimeoutMs);
-        if (!said)
+        // What Orca has still to do of the step: see its key, say as many things as expected
+        // (or more), handle each key it saw pressed, be told of the caret after the text typed,
+        // which the program tells last of typing, and handle all the events it queued.
+        const auto pending = [&] {
+            m_log->read();
+            const QString first = firstKeyPressed(answer.keys, answer.typed);
+            answer.start = answer.keys.isEmpty() ? from : m_log->keyPressAt(from, first);
+            if (answer.start < 0)
+                return QStringList{u"saw no press of %1"_s.arg(first)};
+            QStringList left;
+            if (const qsizetype said = m_log->speech(answer.start, m_log->size()).size();
+                said < answer.expected.size())
+                left.append(u"said %1 of %2 things"_s.arg(said).arg(answer.expected.size()));
+            if (!m_log->keysHandled(answer.start))
+                left.append(u"did not finish handling a key"_s);
+            if (answer.typed && !m_log->caretMovedTo(from, answer.keys.size()))
+                left.append(u"was not told of the caret after the text"_s);
+            if (!m_log->eventsHandled())
+                left.append(m_log->eventsState());
+            return left;
+        };
+        if (!QTest::qWaitFor([&] { return pending().isEmpty(); }, speechTimeoutMs)) {
+            unfinished = u"!! %1: within %2 s, Orca %3"_s.arg(key(answer))
+                             .arg(speechTimeoutMs / 1000)
+                             .arg(pending().join(u", "_s));
             break;
-        waitUntilOrcaIsIdle();
+        }
     }
 
-    bool allSaid = true;
+    bool allSaid = unfinished.isEmpty();
     QStringList transcript;
     for (qsizetype i = 0; i + 1 < answers.size(); ++i) {
         const Answer &answer = answers[i];
-        const QString key = answer.keys.isEmpty() ? u"(window shown)"_s
-                            : answer.typed        ? u"typing \"%1\""_s.arg(answer.keys)
-                                                  : answer.keys;
         const qsizetype next = answers[i + 1].start;
         const QStringList spoken
-            = answer.start < 0
-                  ? QStringList()
-                  : m_log->speech(answer.start, next < 0 ? m_log->entries().size() : next);
+            = answer.start < 0 ? QStringList()
+                               : m_log->speech(answer.start, next < 0 ? m_log->size() : next);
         const bool same = spoken == answer.expected;
         allSaid = allSaid && same;
-        transcript.append(u"%1 %2: %3"_s.arg(same ? u"  "_s : u"!!"_s, key, quoted(spoken)));
+        transcript.append(
+            u"%1 %2: %3"_s.arg(same ? u"  "_s : u"!!"_s, key(answer), quoted(spoken)));
         if (!same)
             transcript.append(u"   expected: %1"_s.arg(quoted(answer.expected)));
     }
+    if (!unfinished.isEmpty())
+        transcript.append(unfinished);
     qInfo("%s", qPrintable(transcript.join(u'\n')));
     return allSaid;
 }

@@ -5,10 +5,11 @@
 # a session bus, the accessibility bus, openbox, speech-dispatcher speaking with eSpeak NG into
 # ALSA's null device, and Orca writing its debug log, whose path is in BRISQUEL_ORCA_LOG. All of
 # it in the language of the locale that LC_ALL (or LANG) names, made here when the system does
-# not have it. Everything started here is ended here, by process id. When the command fails,
-# Orca's log is kept in the working folder, as orca-<locale>.log. Exit status: the command's; 77
-# (skipped) when another Orca already runs for this user, since Orca refuses to run twice for one
-# user.
+# not have it. Each part starts once the one before it is ready, as each tells, and the command
+# once Orca is; a part not ready within a minute ends the script with its log. Everything
+# started here is ended here, by process id. When the command fails, Orca's log is kept in the
+# working folder, as orca-<locale>.log. Exit status: the command's; 77 (skipped) when another
+# Orca already runs for this user, since Orca refuses to run twice for one user.
 set -uo pipefail
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -116,43 +117,74 @@ if debug.debugFile:
     debug.debugFile.reconfigure(line_buffering=True)
 EOF
 
-# Waits until the file $1 is not empty, at most $2 tenths of a second.
-wait_for_file() {
-    local i
-    for ((i = 0; i < $2; i++)); do
-        [ -s "$1" ] && return 0
+# Waits until the command "${@:3}" succeeds, for a minute at most, while the process $1, started
+# here, runs; else names what did not get ready ($2), shows its log (its output, in log[$1]) and
+# ends the script.
+declare -A log
+wait_until() {
+    local pid=$1 what=$2 i
+    shift 2
+    for ((i = 0; i < 600; i++)); do
+        "$@" && return 0
+        if ! running "$pid"; then
+            echo "with-orca: $what ended as it started:" >&2
+            cat "${log[$pid]}" >&2
+            exit 1
+        fi
         sleep 0.1
     done
-    return 1
+    echo "with-orca: $what was not ready within a minute:" >&2
+    cat "${log[$pid]}" >&2
+    exit 1
+}
+# Starts "${@:2}" in the background, its output in the log file $1.
+start() {
+    "${@:2}" >"$1" 2>&1 &
+    pids+=($!)
+    log[$!]=$1
+}
+# The session bus has an owner for the name $1 (asked without starting its service).
+owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+# The accessibility bus runs: the launcher answers with its address once it has started it.
+a11y_bus_address() {
+    owned org.a11y.Bus && dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress 2>/dev/null | grep -q 'string "unix:'
+}
+# A window manager manages the screen: it names its own window on the root window once it does;
+# a window shown before would be taken over only as it starts, unlike on a desktop.
+window_manager() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$dir/bus" 2>"$dir/dbus.log" &
-pids+=($!)
-if ! wait_for_file "$dir/bus" 200; then
-    echo "with-orca: the session bus did not start:" >&2
-    cat "$dir/dbus.log" >&2
-    exit 1
-fi
+start "$dir/dbus.log" dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$dir/bus"
+wait_until $! "the session bus" test -s "$dir/bus"
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$dir/at-spi.log" &
-pids+=($!)
-openbox --sm-disable 2>"$dir/openbox.log" &
-pids+=($!)
-speech-dispatcher --run-single --timeout 0 --pid-file "$dir/speech-dispatcher.pid" \
-    >"$dir/speech-dispatcher.log" 2>&1 &
-pids+=($!)
-if ! wait_for_file "$dir/speech-dispatcher.pid" 200; then
-    echo "with-orca: speech-dispatcher did not start:" >&2
-    cat "$dir/speech-dispatcher.log" >&2
-    exit 1
-fi
+# Started here and waited for before anything asks for the accessibility bus: asked before the
+# launcher owns its name, the session bus would start another launcher, which nothing here ends.
+start "$dir/at-spi.log" /usr/libexec/at-spi-bus-launcher --launch-immediately
+wait_until $! "the accessibility bus" a11y_bus_address
 
+start "$dir/openbox.log" openbox --sm-disable
+wait_until $! openbox window_manager
+
+# speech-dispatcher writes its process id at once, but takes its clients only once its voices
+# are loaded, which it writes in its log: a client that came before would be refused.
+start "$dir/speech-dispatcher.log" speech-dispatcher --run-single --timeout 0
+wait_until $! speech-dispatcher grep -qs "waiting for clients" \
+    "$XDG_RUNTIME_DIR/speech-dispatcher/log/speech-dispatcher.log"
+
+# Orca is ready when it starts its main loop, having registered for the events and keys it
+# listens to: "ORCA: Starting registry" (Orca 43), "ORCA: Starting Atspi main event loop" (48).
 export BRISQUEL_ORCA_LOG=$dir/orca.log
-orca --debug-file="$BRISQUEL_ORCA_LOG" >"$dir/orca.out" 2>&1 &
+start "$dir/orca.out" orca --debug-file="$BRISQUEL_ORCA_LOG"
 orca_pid=$!
-pids+=($orca_pid)
+wait_until $orca_pid Orca grep -qsE "ORCA: Starting (registry|Atspi main event loop)$" \
+    "$BRISQUEL_ORCA_LOG"
 
 "$@"
 status=$?
