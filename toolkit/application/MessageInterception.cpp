@@ -54,18 +54,23 @@ void MessageInterception::passOn(QtMsgType type,
                                  const QMessageLogContext &context,
                                  const QString &text) const
 {
-    if (m_outer)
-        m_outer->m_handler(type, context, text);
-    else
-        handleUnintercepted(type, context, text);
+    deliver(m_outer, type, context, text);
 }
 
 void MessageInterception::intercept(QtMsgType type,
                                     const QMessageLogContext &context,
                                     const QString &text)
 {
-    if (t_innermost)
-        t_innermost->m_handler(type, context, text);
+    deliver(t_innermost, type, context, text);
+}
+
+void MessageInterception::deliver(const MessageInterception *interception,
+                                  QtMsgType type,
+                                  const QMessageLogContext &context,
+                                  const QString &text)
+{
+    if (interception)
+        interception->m_handler(type, context, text);
     else
         handleUnintercepted(type, context, text);
 }

@@ -49,6 +49,12 @@ public:
     static void setRouter(QtMessageHandler router, QtMessageHandler unintercepted);
 
 private:
+    //! Gives a message to \a interception, or, when there is none, to the handling of the
+    //! messages that no interception takes.
+    static void deliver(const MessageInterception *interception,
+                        QtMsgType type,
+                        const QMessageLogContext &context,
+                        const QString &text);
     static void
     handleUnintercepted(QtMsgType type, const QMessageLogContext &context, const QString &text);
 
