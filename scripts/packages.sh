@@ -61,6 +61,9 @@ test_packages=(
 windows_packages=(
     "${test_packages[@]}"
     g++-mingw-w64-x86-64-posix mingw-w64-tools wine64
+    # Wine's own fonts (Tahoma and the others a Windows system has): the tests show Wine none of
+    # this machine's (scripts/wine-run.sh).
+    fonts-wine
     # The installer (makensis, with its 64-bit stubs).
     nsis
     dpkg-dev patch xz-utils perl

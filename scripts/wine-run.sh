@@ -18,6 +18,12 @@ export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
 
 mkdir -p "$(dirname "$prefix")"
+# Windows has none of this machine's fonts: Wine is shown none of them (it finds them through
+# fontconfig) and keeps to its own, as a program on Windows keeps to the system's.
+fonts_conf=$prefix.fonts.conf
+[ -f "$fonts_conf" ] || printf '<fontconfig><cachedir>%s</cachedir></fontconfig>\n' \
+    "$prefix.fontconfig-cache" >"$fonts_conf"
+export FONTCONFIG_FILE=$fonts_conf
 # One program at a time in a prefix: the lock is held until the program ends (exec keeps fd 9).
 exec 9>"$prefix.lock"
 flock 9

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +22,7 @@ private slots:
     void windowPlacement();
     void controls_data();
     void controls();
+    void windowIsDrawnInTheFontItNames();
     void labelsFitBeforeTheirFields();
     void tabOrder();
     void resizingMovesNothing();
@@ -115,6 +117,15 @@ void tst_PaymentWindow::controls()
         const char *textProperty = className == "TComboBox"_L1 ? "currentText" : "text";
         QCOMPARE(control->property(textProperty).toString(), text);
     }
+}
+
+// The description names the window's font; a system without it (Windows) would draw the window
+// in a font of its own choosing, a symbol font as it may be, and the labels would overflow.
+void tst_PaymentWindow::windowIsDrawnInTheFontItNames()
+{
+    const QFont font = m_form->Label3->font();
+    QCOMPARE(font.family(), u"DejaVu Sans"_s);
+    QCOMPARE(QFontInfo(font).family(), font.family());
 }
 
 void tst_PaymentWindow::labelsFitBeforeTheirFields()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TFormLoader.h"
 
+#include "BundledFonts.h"
 #include "ControlClasses.h"
 #include "Exception.h"
 #include "MessageInterception.h"
@@ -422,6 +423,8 @@ bool TFormLoader::load(TForm &form)
         throw EReadError(
             u"The window description %1 cannot be read: %2."_s.arg(path, file.errorString()));
     const QByteArray description = file.readAll();
+    // Before the description is read: it names the window's font.
+    registerBundledFonts();
 
     const DescriptionHeader header = readDescription(description, path, form.metaObject());
     TFormLoader loader = [&] {

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#include "BundledFonts.h"
+
+#include <QDir>
+#include <QFontDatabase>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+void registerBundledFonts()
+{
+    static const bool registered = [] {
+        const QDir fonts(u":/toolkit/fonts"_s);
+        for (const QString &name : fonts.entryList(QDir::Files)) {
+            if (QFontDatabase::addApplicationFont(fonts.filePath(name)) < 0) {
+                std::fprintf(stderr,
+                             "The font %s that the program carries cannot be used; its windows "
+                             "are drawn with another font.\n",
+                             qPrintable(name));
+            }
+        }
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
