@@ -4,7 +4,8 @@
 # its control data and its documents, and has Debian's lintian check it as a whole.
 # Usage: check-deb.sh CPACK BUILD_DIR WORK_DIR EXE_NAME APP_ID VERSION BINDIR DATADIR "SIZES" SOURCE_DIR
 # BINDIR and DATADIR as installed under the package's prefix /usr (e.g. bin, share).
-# Needs dpkg-dev (dpkg-shlibdeps, run by CPack; dpkg-parsechangelog), dpkg (dpkg-deb) and lintian.
+# Needs dpkg-dev (dpkg-shlibdeps, run by CPack; dpkg-parsechangelog), dpkg (dpkg-deb), lintian
+# and appstream.
 set -eu
 cpack=$1 build=$2 work=$3 exe=$4 id=$5 version=$6 bindir=$7 datadir=$8 sizes=$9 source=${10}
 
@@ -71,9 +72,23 @@ for package in qt6-translations-l10n qt6-gtk-platformtheme; do
 done
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 
+# AppStream 1.0 fails metadata that names no homepage, and the lintian of Debian 13 reports that
+# as appstream-metadata-validation-failed. The program has no homepage and names no false one. So
+# where lintian knows that tag, it is left to this test: the tree the package installs is
+# validated strictly, with the missing homepage alone accepted (validate-appstream.sh).
+suppressed=
+if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
+    echo "== appstreamcli validate-tree (in place of lintian's appstream-metadata-validation-failed)"
+    dpkg-deb -x "$deb" "$work/tree"
+    sh "$source/data/tests/validate-appstream.sh" validate-tree "$work/tree" ||
+        fail "the metadata the package installs does not validate"
+    suppressed=appstream-metadata-validation-failed
+fi
+
 # Debian's own checker: no error and no warning. Its informational notes are shown too.
 echo "== lintian"
-if ! lintian --display-info --show-overrides --fail-on error,warning "$deb"; then
+if ! lintian --display-info --show-overrides --fail-on error,warning \
+    ${suppressed:+--suppress-tags "$suppressed"} "$deb"; then
     fail "lintian finds errors or warnings in the package"
 fi
 
