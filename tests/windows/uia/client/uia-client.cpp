@@ -27,6 +27,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -118,18 +119,18 @@ void writeTree(IUIAutomationTreeWalker *walker, IUIAutomationElement *element, i
 {
     timeLimit.begin("reading an element's control type and name", 10s);
     writeLine(std::string(size_t(2 * depth), ' ') + describe(element));
-    Com<IUIAutomationElement> child;
+    IUIAutomationElement *current = nullptr;
     timeLimit.begin("IUIAutomationTreeWalker::GetFirstChildElement", 10s);
-    walker->GetFirstChildElement(element, child.put());
-    IUIAutomationElement *current = child.get();
-    if (current)
-        current->AddRef();
+    if (FAILED(walker->GetFirstChildElement(element, &current)))
+        throw std::runtime_error("IUIAutomationTreeWalker::GetFirstChildElement failed");
     while (current) {
         writeTree(walker, current, depth + 1);
         IUIAutomationElement *next = nullptr;
         timeLimit.begin("IUIAutomationTreeWalker::GetNextSiblingElement", 10s);
-        walker->GetNextSiblingElement(current, &next);
+        const HRESULT result = walker->GetNextSiblingElement(current, &next);
         current->Release();
+        if (FAILED(result))
+            throw std::runtime_error("IUIAutomationTreeWalker::GetNextSiblingElement failed");
         current = next;
     }
 }
