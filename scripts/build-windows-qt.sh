@@ -39,8 +39,11 @@ for sha256 in "${qttools_sha256s[@]}"; do [ "$archive_sha256" = "$sha256" ] && k
 [ $known = yes ] || fail "$archive has the SHA-256 $archive_sha256, which is not one of" \
     "${qttools_sha256s[*]}: it is not the Qt Tools $qttools_version source. $(qttools_how_to_get)."
 
-qt6_config=$(dpkg -L qt6-base-dev | grep -m1 '/cmake/Qt6/Qt6Config.cmake$') ||
+# grep reads the whole list: stopping at the first match (grep -m1) can end dpkg with SIGPIPE,
+# which pipefail takes for a failure on a busy machine.
+qt6_config=$(dpkg -L qt6-base-dev | grep '/cmake/Qt6/Qt6Config.cmake$') ||
     fail "qt6-base-dev has no Qt6Config.cmake."
+qt6_config=${qt6_config%%$'\n'*}
 host_qt_cmake_dir=$(dirname "$(dirname "$qt6_config")")
 
 toolchain_packages=(

@@ -68,3 +68,12 @@ windows_packages=(
     nsis
     dpkg-dev patch xz-utils perl
 )
+
+# On Debian 13, on top of the test packages: Wine 10, under which a UI Automation client hears
+# the Windows program (tests/windows/uia), and the MinGW-w64 that builds that client, whose
+# headers and import libraries have UI Automation's client interfaces. The Debian 13 root of
+# scripts/test-in-debian-root.sh has them too, so that one root serves both.
+trixie_windows_packages=(
+    wine wine64
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+)

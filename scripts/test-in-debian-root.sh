@@ -33,48 +33,18 @@ command=("$@")
 [[ $codename =~ ^[a-z]+$ ]] || fail "\"$codename\" is not the name of a Debian release"
 [ "$(id -u)" = 0 ] || fail "making and entering a Debian root needs root (mmdebstrap, mount, chroot)."
 
-# Once in namespaces of its own: mounts made here are seen by nothing outside, and every process
-# started inside ends with the namespace's first one, this script.
-if [ "${BRISQUEL_IN_DEBIAN_ROOT_NAMESPACE:-}" != "$$" ]; then
-    exec unshare --mount --propagation private --pid --fork \
-        bash -c 'BRISQUEL_IN_DEBIAN_ROOT_NAMESPACE=$$ exec bash "$0" "$@"' "${BASH_SOURCE[0]}" \
-        "$codename" "${command[@]}"
-fi
-unset BRISQUEL_IN_DEBIAN_ROOT_NAMESPACE
+source "$here/debian-root-layer.sh"
+debian_root_namespaces "${BASH_SOURCE[0]}" "$codename" "${command[@]}"
 
 started=$SECONDS
 source "$checkout/scripts/packages.sh"
-cached=$(bash "$here/debian-root.sh" "$codename" "${test_packages[@]}" | tail -n 1)
-build=$checkout/build/$codename
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/brisquel/debian-root
-mkdir -p "$build" "$cache"
-
-layers=$(mktemp -d)
-mount -t tmpfs -o mode=0755 brisquel-layer "$layers"
-mkdir "$layers/upper" "$layers/work" "$layers/root"
-root=$layers/root
-mount -t overlay brisquel-root -o "lowerdir=$cached,upperdir=$layers/upper,workdir=$layers/work" "$root"
-mount -t proc proc "$root/proc"
-mount --rbind /sys "$root/sys"
-mount --rbind /dev "$root/dev"
-mount -t tmpfs -o mode=1777 brisquel-shm "$root/dev/shm"
-mount -t tmpfs -o mode=1777 brisquel-tmp "$root/tmp"
-mkdir -p "$root/brisquel" "$root/root/.cache/brisquel/debian-root"
-mount --bind "$checkout" "$root/brisquel"
-mount -o remount,bind,ro "$root/brisquel"
-mount --bind "$build" "$root/brisquel/build"
-mount --bind "$cache" "$root/root/.cache/brisquel/debian-root"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-# A root made by mmdebstrap has an empty machine ID, as a system image has; a machine has one, and
-# libdbus, for one, acts on it (it starts a session bus where none runs).
-tr -d - </proc/sys/kernel/random/uuid >"$root/etc/machine-id"
-install -d -m 0700 "$root/run/user/0"
-
-in_root() {
-    chroot "$root" env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
-        XDG_RUNTIME_DIR=/run/user/0 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        "$@"
-}
+# The Debian 13 root serves the Windows program's test under Wine 10 too (tests/windows/uia): one
+# root of one recipe for both.
+packages=("${test_packages[@]}")
+[ "$codename" != trixie ] || packages+=("${trixie_windows_packages[@]}")
+cached=$(bash "$here/debian-root.sh" "$codename" "${packages[@]}" | tail -n 1)
+debian_root_enter "$cached" "$checkout" "$checkout/build/$codename"
+in_root() { in_debian_root "$@"; }
 
 echo "== $(in_root sh -c '. /etc/os-release; echo "$PRETTY_NAME"'), root $(basename "$cached")," \
     "build folder build/$codename"

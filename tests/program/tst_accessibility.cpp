@@ -31,6 +31,7 @@ private slots:
     void windowAndPanelRoles();
     void valuesOfTheFields_data();
     void valuesOfTheFields();
+    void comboBoxFieldIsNamedAfterTheLabel();
     void tabStopsAreFocusable();
     void listTellsItsCurrentLineOnEntry();
     void textFieldsTellTheirFocusFirst_data();
@@ -288,6 +289,22 @@ void tst_Accessibility::valuesOfTheFields()
     }
 }
 
+// The field of the combo box, where Windows' screen readers hear the combo box's focus (Qt's UI
+// Automation bridge tells it there), is named after the combo box's label and holds its text,
+// as the bridge reads them: its name, and its value for UI Automation's Value pattern.
+void tst_Accessibility::comboBoxFieldIsNamedAfterTheLabel()
+{
+    QAccessibleInterface *field = accessible(m_form->ComboBox1->lineEdit());
+    QVERIFY(field);
+    QCOMPARE(field->role(), QAccessible::EditableText);
+    QCOMPARE(field->text(QAccessible::Name), u"Moyen de Paiement"_s);
+    QCOMPARE(field->text(QAccessible::Value), u"ComboBox1"_s);
+    QAccessibleTextInterface *text = field->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), u"ComboBox1"_s);
+    QCOMPARE(accessible(m_form->ComboBox1)->focusChild(), field);
+}
+
 // The eight tab stops take the focus; the calendar button beside the date field does not, and
 // is named all the same.
 void tst_Accessibility::tabStopsAreFocusable()
@@ -320,11 +337,16 @@ void tst_Accessibility::listTellsItsCurrentLineOnEntry()
     QCoreApplication::processEvents();
     const QStringList events = AccessibilityEvents::stopRecording();
     qInfo("Tab into FACTURES: %s", qPrintable(events.join(u" | "_s)));
+#ifdef Q_OS_WIN
+    // Qt's UI Automation bridge tells the list's focus as its focus child's, the line: once.
+    QCOMPARE(events, QStringList{u"Focus ListBox2"_s});
+#else
     // Qt tells of the line, then of the list, which drowns the line out; the line comes again.
     QCOMPARE(events,
              (QStringList{u"Focus ListBox2: FA21457 - 329.45 \u20AC"_s,
                           u"Focus ListBox2"_s,
                           u"Focus ListBox2: FA21457 - 329.45 \u20AC"_s}));
+#endif
 
     QAccessibleInterface *line = accessible(m_form->ListBox2)->focusChild();
     QVERIFY(line);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "AccessibleEdit.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 AccessibleEdit::AccessibleEdit(QWidget *widget)
@@ -28,6 +29,13 @@ QString AccessibleEdit::text(QAccessible::Text type) const
 {
     if (type == QAccessible::Value)
         return lineEdit()->displayText();
+    // The field of a combo box has no label of its own: it is named as its combo box is, after
+    // the combo box's label. Windows' screen readers hear the focus of a combo box on its field
+    // (Qt's UI Automation bridge tells a control's focus as its focus child's), and would
+    // otherwise hear "edit" and nothing of the label.
+    if (type == QAccessible::Name && widget()->accessibleName().isEmpty())
+        if (auto *combo = qobject_cast<QComboBox *>(widget()->parentWidget()))
+            return combo->accessibleName();
     return QAccessibleWidget::text(type);
 }
 

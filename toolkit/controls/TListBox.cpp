@@ -4,6 +4,10 @@
 #include "Accessibility.h"
 #include "TItemHeightDelegate.h"
 
+#include <QFocusEvent>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
+
 TListBox::TListBox(QWidget *parent)
     : QListWidget(parent)
     , m_delegate(new TItemHeightDelegate(this))
@@ -22,6 +26,22 @@ void TListBox::setItemHeight(int height)
     doItemsLayout();
 }
 
+#ifdef Q_OS_WIN
+// On Windows, Qt's UI Automation bridge tells a list's focus as its current line's (the list's
+// focus child): told once, when the list has taken the focus, the line is heard once. Qt also
+// tells of the line it makes current as the list takes the focus, the first time, which would
+// be heard twice; the line is made current here first, as Qt makes it (the first line, not
+// selected, unless the mouse brought the focus), without that telling. (The selection model's
+// signals are held for it, the list's own current-line signals with them: nothing uses those.)
+void TListBox::focusInEvent(QFocusEvent *event)
+{
+    if (!currentIndex().isValid() && count() > 0 && event->reason() != Qt::MouseFocusReason) {
+        const QSignalBlocker untold(selectionModel());
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    }
+    QListWidget::focusInEvent(event);
+}
+#else
 // Qt tells screen readers of the current line while the list takes the focus, before it tells
 // them of the list itself, which then drowns the line out; the line is told again after.
 void TListBox::focusInEvent(QFocusEvent *event)
@@ -29,3 +49,4 @@ void TListBox::focusInEvent(QFocusEvent *event)
     QListWidget::focusInEvent(event);
     announceFocusedItemLater(this, [this] { return currentRow(); });
 }
+#endif
