@@ -222,13 +222,14 @@ void tst_Accessibility::controlsAreNamed()
     QCOMPARE(found->role(), role);
     QVERIFY(!found->state().invisible);
 
-    // A field is labelled by its label; on Linux a combo box's name is its text by design, and
-    // screen readers name it after its label through that relation.
+    // A field is named by its label, the combo box too (Qt's own combo box on Linux takes its
+    // text for its name, which a screen reader then says after the label), and labelled by it.
     QStringList labelledBy;
     for (const auto &[label, relation] : found->relations(QAccessible::Label))
         labelledBy.append(label->text(QAccessible::Name));
     const QString ownName = found->text(QAccessible::Name);
-    QVERIFY2(ownName == name || (role == QAccessible::ComboBox && labelledBy.contains(name)),
+    QCOMPARE(ownName, name);
+    QVERIFY2(role == QAccessible::Button || labelledBy.contains(name),
              qPrintable(ownName + u" labelled by "_s + labelledBy.join(u", "_s)));
 }
 

@@ -4,6 +4,7 @@
 #include "Accessibility.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -60,10 +61,22 @@ void TCalendarPopup::popup(QWidget *field, QDate date)
     move(topLeft);
     show();
     m_calendar->setFocus(Qt::PopupFocusReason);
-    // The grid takes the focus as a whole; once that is told, a screen reader is told the day,
-    // the grid's child 0.
-    if (auto *view = m_calendar->findChild<QAbstractItemView *>())
+    // The grid takes the focus as a whole, and then its day, the grid's child 0. Screen readers
+    // are told both once the pop-up is up, in that order, whatever Qt told them while it opened
+    // (Qt 6.8 tells of the day alone): a screen reader that hears of a day in a table cell says
+    // the day without its calendar and month (Orca 48), which it says with the grid's focus.
+    if (auto *view = m_calendar->findChild<QAbstractItemView *>()) {
+        QMetaObject::invokeMethod(
+            view,
+            [view] {
+                if (!QAccessible::isActive() || !view->hasFocus())
+                    return;
+                QAccessibleEvent event(view, QAccessible::Focus);
+                QAccessible::updateAccessibility(&event);
+            },
+            Qt::QueuedConnection);
         announceFocusedItemLater(view, [] { return 0; });
+    }
 }
 
 bool TCalendarPopup::eventFilter(QObject *watched, QEvent *event)
