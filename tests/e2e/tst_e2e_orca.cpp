@@ -34,6 +34,11 @@ struct Step
     Wording orca43;
     std::optional<Wording> orca48 = std::nullopt;
     bool typed = false; // keys is a text, typed character by character
+    // Orca 48 says a dialog's name and role twice when it presents the dialog twice between two
+    // clearings of its generator's cache, every 2 s (generator.py keeps an empty list of text
+    // that its dialog's speech then fills); the keys wait for a clearing, as a user who takes
+    // more than an instant to open the dialog again.
+    bool presentsDialog = false;
 };
 
 bool inFrench()
@@ -141,6 +146,9 @@ public:
         return false;
     }
 
+    //! How many times Orca has cleared its generator's cache (Orca 48: every 2 s).
+    qsizetype cacheClearings() const { return m_cacheClearings; }
+
     //! Orca has handled every event it queued: its queue is empty, and it is not in an event.
     bool eventsHandled() const { return m_eventsHandled == m_eventsQueued; }
     QString eventsState() const
@@ -182,6 +190,8 @@ private:
             ++m_eventsHandled;
         } else if (const auto match = pruned.match(line); match.hasMatch()) {
             m_eventsHandled += match.captured(1).toInt();
+        } else if (line.endsWith(" - GENERATOR: Clearing cache."_L1)) {
+            ++m_cacheClearings;
         }
     }
 
@@ -190,6 +200,7 @@ private:
     QList<Entry> m_entries;
     qsizetype m_eventsQueued = 0;
     qsizetype m_eventsHandled = 0;
+    qsizetype m_cacheClearings = 0;
 };
 
 // The key Orca sees pressed first for xdotool's \a keys ("shift+Tab" presses Shift_L first), or
@@ -321,10 +332,12 @@ bool tst_E2eOrca::run(const QList<Step> &steps)
         bool typed = false;
         QStringList expected;
         qsizetype start = -1; // in Orca's log
+        bool afterCacheClearing = false;
     };
     QList<Answer> answers;
     for (const Step &step : steps)
-        answers.append({step.keys, step.typed, said(step)});
+        answers.append(
+            {step.keys, step.typed, said(step), -1, step.presentsDialog && m_orcaVersion >= 48});
     answers.append({u"shift"_s, false, {}}); // the end of the last answer
 
     const auto key = [](const Answer &answer) {
@@ -335,6 +348,19 @@ bool tst_E2eOrca::run(const QList<Step> &steps)
     QString unfinished; // what Orca had not done of a step when its time ran out
     m_log->read();
     for (Answer &answer : answers) {
+        if (answer.afterCacheClearing) {
+            const qsizetype clearings = m_log->cacheClearings();
+            if (!QTest::qWaitFor(
+                    [&] {
+                        m_log->read();
+                        return m_log->cacheClearings() > clearings;
+                    },
+                    speechTimeoutMs)) {
+                unfinished = u"!! %1: within %2 s, Orca did not clear its cache"_s.arg(key(answer))
+                                 .arg(speechTimeoutMs / 1000);
+                break;
+            }
+        }
         const qsizetype from = answer.keys.isEmpty() ? m_programStart : m_log->size();
         if (!answer.keys.isEmpty())
             pressKeys(answer.keys, answer.typed);
@@ -443,18 +469,19 @@ QList<Step> tabStops()
     };
 }
 
-// The calendar as it opens on \a day: named, with the month it shows, and the day.
+// The calendar as it opens: named, with the month it shows (Orca 48 leaves out the role of the
+// grid that shows it), and the day in full.
 Step calendarOpens(const QString &keys, const Wording &month, const Wording &day)
 {
-    return {
-        keys,
-        {{u"Calendar dialog"_s, month.english.first() + u" panel."_s, day.english.first()},
-         {u"Calendrier boîte de dialogue"_s,
-          month.french.first() + u" tableau de bord."_s,
-          day.french.first()}},
-        Wording{{u"Calendar dialog "_s + month.english.first() + u" panel."_s, day.english.first()},
-                {u"Calendrier boîte de dialogue "_s + month.french.first() + u" tableau de bord."_s,
-                 day.french.first()}}};
+    return {keys,
+            {{u"Calendar dialog"_s, month.english.first() + u" panel."_s, day.english.first()},
+             {u"Calendrier boîte de dialogue"_s,
+              month.french.first() + u" tableau de bord."_s,
+              day.french.first()}},
+            Wording{{u"Calendar dialog"_s, month.english.first(), day.english.first()},
+                    {u"Calendrier boîte de dialogue"_s, month.french.first(), day.french.first()}},
+            false,
+            true};
 }
 
 // Back from the calendar to the date field, which holds the day chosen.

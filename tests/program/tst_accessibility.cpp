@@ -474,9 +474,13 @@ void tst_Accessibility::calendarDaysAnswerForThemselves()
     QCoreApplication::processEvents();
     QStringList events = AccessibilityEvents::stopRecording();
     qInfo("Alt+Down: %s", qPrintable(events.join(u" | "_s)));
-    // The grid takes the focus as a whole after Qt told of its day; the day is told after it.
+    // The focus comes into the pop-up, then the grid takes it as a whole, after all Qt told as
+    // the pop-up opened; the day is told after them. A screen reader hears the calendar's name
+    // with the first, the month with the second.
+    const qsizetype popupFocus = events.lastIndexOf(u"Focus DateEdit1/TCalendarPopup"_s);
+    QVERIFY2(popupFocus >= 0, "the pop-up's focus is not told");
     const qsizetype gridFocus = events.lastIndexOf(u"Focus qt_calendar_calendarview"_s);
-    QVERIFY(gridFocus >= 0);
+    QVERIFY2(gridFocus > popupFocus, "the grid's focus is not told after the pop-up's");
     QVERIFY2(events.indexOf(u"Focus qt_calendar_calendarview: "_s + inFull(QDate(2024, 2, 15)),
                             gridFocus)
                  > gridFocus,

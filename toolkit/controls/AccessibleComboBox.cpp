@@ -67,6 +67,7 @@ QVariant AccessibleComboBox::attributeValue(QAccessible::Attribute key) const
     const QHash<QString, QString> attributes{
         {QStringLiteral("posinset"), QString::number(placeInList())},
         {QStringLiteral("setsize"), QString::number(listLength())},
+        {QStringLiteral("valuetext"), text(QAccessible::Value)},
     };
     return QVariant::fromValue(attributes);
 }

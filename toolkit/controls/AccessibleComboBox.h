@@ -14,10 +14,12 @@ class QComboBox;
     reader that says a control's label and then its name when they differ says the text twice
     ("Moyen de Paiement ComboBox1 combo box ComboBox1").
 
-    Where Qt carries an object's attributes to screen readers (Qt 6.8 on), it tells the place of
-    the text in the drop-down list ("posinset", from 1) and the list's length ("setsize"): with
-    the text none of the list's choices, as with an empty list, the place is 0, none. Without them
-    a screen reader takes the combo box for one of a set of its like in the window ("1 of 1").
+    Where Qt carries an object's attributes to screen readers (Qt 6.8 on), it tells its text
+    ("valuetext"), the place of the text in the drop-down list ("posinset", from 1) and the
+    list's length ("setsize"): with the text none of the list's choices, as with an empty list,
+    the place is 0, none. Without them a screen reader takes the combo box for one of a set of its
+    like in the window ("1 of 1"), and its name for its text when it does not find its field as a
+    one-line text (Orca 48; Qt does not tell a field is one line).
 */
 // clang-format off
 class AccessibleComboBox : public QAccessibleWidget

@@ -61,20 +61,23 @@ void TCalendarPopup::popup(QWidget *field, QDate date)
     move(topLeft);
     show();
     m_calendar->setFocus(Qt::PopupFocusReason);
-    // The grid takes the focus as a whole, and then its day, the grid's child 0. Screen readers
-    // are told both once the pop-up is up, in that order, whatever Qt told them while it opened
-    // (Qt 6.8 tells of the day alone): a screen reader that hears of a day in a table cell says
-    // the day without its calendar and month (Orca 48), which it says with the grid's focus.
+    // The focus comes into the pop-up, then its grid takes it as a whole, and then its day, the
+    // grid's child 0. Screen readers are told the three once the pop-up is up, in that order,
+    // whatever Qt told them while it opened (Qt 6.8 tells of the day alone). Each names what it
+    // adds: the calendar, the month it shows, the day. A screen reader that hears of a table cell
+    // says it without its context (Orca 48), and of a panel without its name after its context.
     if (auto *view = m_calendar->findChild<QAbstractItemView *>()) {
-        QMetaObject::invokeMethod(
-            view,
-            [view] {
-                if (!QAccessible::isActive() || !view->hasFocus())
-                    return;
-                QAccessibleEvent event(view, QAccessible::Focus);
-                QAccessible::updateAccessibility(&event);
-            },
-            Qt::QueuedConnection);
+        for (QWidget *focused : {static_cast<QWidget *>(this), static_cast<QWidget *>(view)}) {
+            QMetaObject::invokeMethod(
+                focused,
+                [focused, view] {
+                    if (!QAccessible::isActive() || !view->hasFocus())
+                        return;
+                    QAccessibleEvent event(focused, QAccessible::Focus);
+                    QAccessible::updateAccessibility(&event);
+                },
+                Qt::QueuedConnection);
+        }
         announceFocusedItemLater(view, [] { return 0; });
     }
 }

@@ -719,9 +719,10 @@ void tst_Controls::comboBoxTellsThePlaceOfItsText_data()
     QTest::newRow("a choice") << QStringList{u"Cash"_s, u"Card"_s} << u"Card"_s << 2;
 }
 
-// Its place among the choices (from 1; 0, none, for a text that is none of them) and their
-// count: where Qt tells an object's attributes (Qt 6.8 on) they are "posinset" and "setsize",
-// without which a screen reader takes the combo box for a set of its own ("1 of 1").
+// Its text, its place among the choices (from 1; 0, none, for a text that is none of them) and
+// their count: where Qt tells an object's attributes (Qt 6.8 on) they are "valuetext",
+// "posinset" and "setsize", without which a screen reader takes the combo box for a set of its
+// own ("1 of 1") and its name for its text.
 void tst_Controls::comboBoxTellsThePlaceOfItsText()
 {
     QFETCH(QStringList, choices);
@@ -739,6 +740,7 @@ void tst_Controls::comboBoxTellsThePlaceOfItsText()
                           .value<QHash<QString, QString>>();
     QCOMPARE(told.value(u"posinset"_s), QString::number(place));
     QCOMPARE(told.value(u"setsize"_s), QString::number(choices.size()));
+    QCOMPARE(told.value(u"valuetext"_s), text);
 #else
     Q_UNUSED(place);
     QVERIFY(accessible);
