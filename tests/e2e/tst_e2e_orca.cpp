@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -148,6 +149,12 @@ public:
 
     //! How many times Orca has cleared its generator's cache (Orca 48: every 2 s).
     qsizetype cacheClearings() const { return m_cacheClearings; }
+    //! How many times Orca has cleared both its caches of what it knows of objects, their labels
+    //! and whether they are gone (Orca 48: every 60 s, and on some events).
+    std::pair<qsizetype, qsizetype> objectCacheClearings() const
+    {
+        return {m_objectCacheClearings, m_utilitiesCacheClearings};
+    }
 
     //! Orca has handled every event it queued: its queue is empty, and it is not in an event.
     bool eventsHandled() const { return m_eventsHandled == m_eventsQueued; }
@@ -192,6 +199,10 @@ private:
             m_eventsHandled += match.captured(1).toInt();
         } else if (line.endsWith(" - GENERATOR: Clearing cache."_L1)) {
             ++m_cacheClearings;
+        } else if (line.contains(" - AXObject: Clearing local cache."_L1)) {
+            ++m_objectCacheClearings;
+        } else if (line.contains(" - AXUtilities: Clearing cache."_L1)) {
+            ++m_utilitiesCacheClearings;
         }
     }
 
@@ -201,6 +212,8 @@ private:
     qsizetype m_eventsQueued = 0;
     qsizetype m_eventsHandled = 0;
     qsizetype m_cacheClearings = 0;
+    qsizetype m_objectCacheClearings = 0;
+    qsizetype m_utilitiesCacheClearings = 0;
 };
 
 // The key Orca sees pressed first for xdotool's \a keys ("shift+Tab" presses Shift_L first), or
@@ -248,6 +261,8 @@ private:
 
     std::unique_ptr<OrcaLog> m_log;
     int m_orcaVersion = 0;
+    // When a program of the test last ended; none before the first.
+    std::optional<std::pair<qsizetype, qsizetype>> m_objectCacheClearingsAtStop;
     qsizetype m_programStart = 0; // Orca's log when the program started
     QProcess m_program;
 };
@@ -278,6 +293,20 @@ QStringList tst_E2eOrca::said(const Step &step) const
 void tst_E2eOrca::init()
 {
     m_log->read();
+    // Orca 48 keeps what it knows of an object (its label, that it is gone) by the object's
+    // hash, which a new object can take over from one gone: a program started after another has
+    // ended, before Orca has forgotten the first one's objects, may be heard with their labels, or
+    // not at all ("Ignoring defunct object"). A user starts the program again after that.
+    if (m_orcaVersion >= 48 && m_objectCacheClearingsAtStop) {
+        const auto forgotten = [this] {
+            m_log->read();
+            const auto [objects, utilities] = m_log->objectCacheClearings();
+            return objects > m_objectCacheClearingsAtStop->first
+                   && utilities > m_objectCacheClearingsAtStop->second;
+        };
+        QVERIFY2(QTest::qWaitFor(forgotten, 90'000),
+                 "Orca did not clear what it knows of objects within 90 s");
+    }
     m_programStart = m_log->size();
     startProgram();
 }
@@ -285,6 +314,8 @@ void tst_E2eOrca::init()
 void tst_E2eOrca::cleanup()
 {
     stopProgram();
+    m_log->read();
+    m_objectCacheClearingsAtStop = m_log->objectCacheClearings();
 }
 
 void tst_E2eOrca::stopProgram()
