@@ -63,9 +63,9 @@ void TCalendarPopup::popup(QWidget *field, QDate date)
     m_calendar->setFocus(Qt::PopupFocusReason);
     // The focus comes into the pop-up, then its grid takes it as a whole, and then its day, the
     // grid's child 0. Screen readers are told the three once the pop-up is up, in that order,
-    // whatever Qt told them while it opened (Qt 6.8 tells of the day alone). Each names what it
-    // adds: the calendar, the month it shows, the day. A screen reader that hears of a table cell
-    // says it without its context (Orca 48), and of a panel without its name after its context.
+    // whatever Qt told them while it opened (Qt 6.8 at times the day alone). Each names what it
+    // adds: the calendar, the month it shows, the day. A screen reader may say a table cell
+    // without its context, and a panel without its name after its context (Orca 48 does both).
     if (auto *view = m_calendar->findChild<QAbstractItemView *>()) {
         for (QWidget *focused : {static_cast<QWidget *>(this), static_cast<QWidget *>(view)}) {
             QMetaObject::invokeMethod(
