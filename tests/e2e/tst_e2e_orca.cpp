@@ -9,7 +9,6 @@
 #include <QTest>
 
 #include <optional>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -149,12 +148,9 @@ public:
 
     //! How many times Orca has cleared its generator's cache (Orca 48: every 2 s).
     qsizetype cacheClearings() const { return m_cacheClearings; }
-    //! How many times Orca has cleared both its caches of what it knows of objects, their labels
-    //! and whether they are gone (Orca 48: every 60 s, and on some events).
-    std::pair<qsizetype, qsizetype> objectCacheClearings() const
-    {
-        return {m_objectCacheClearings, m_utilitiesCacheClearings};
-    }
+    //! How many times Orca has cleared what it knows of objects: whether they are gone, and with
+    //! it, at the same time, their labels (Orca 48: every 60 s, and on some events).
+    qsizetype objectCacheClearings() const { return m_objectCacheClearings; }
 
     //! Orca has handled every event it queued: its queue is empty, and it is not in an event.
     bool eventsHandled() const { return m_eventsHandled == m_eventsQueued; }
@@ -201,8 +197,6 @@ private:
             ++m_cacheClearings;
         } else if (line.contains(" - AXObject: Clearing local cache."_L1)) {
             ++m_objectCacheClearings;
-        } else if (line.contains(" - AXUtilities: Clearing cache."_L1)) {
-            ++m_utilitiesCacheClearings;
         }
     }
 
@@ -213,7 +207,6 @@ private:
     qsizetype m_eventsHandled = 0;
     qsizetype m_cacheClearings = 0;
     qsizetype m_objectCacheClearings = 0;
-    qsizetype m_utilitiesCacheClearings = 0;
 };
 
 // The key Orca sees pressed first for xdotool's \a keys ("shift+Tab" presses Shift_L first), or
@@ -262,7 +255,7 @@ private:
     std::unique_ptr<OrcaLog> m_log;
     int m_orcaVersion = 0;
     // When a program of the test last ended; none before the first.
-    std::optional<std::pair<qsizetype, qsizetype>> m_objectCacheClearingsAtStop;
+    std::optional<qsizetype> m_objectCacheClearingsAtStop;
     qsizetype m_programStart = 0; // Orca's log when the program started
     QProcess m_program;
 };
@@ -300,9 +293,7 @@ void tst_E2eOrca::init()
     if (m_orcaVersion >= 48 && m_objectCacheClearingsAtStop) {
         const auto forgotten = [this] {
             m_log->read();
-            const auto [objects, utilities] = m_log->objectCacheClearings();
-            return objects > m_objectCacheClearingsAtStop->first
-                   && utilities > m_objectCacheClearingsAtStop->second;
+            return m_log->objectCacheClearings() > *m_objectCacheClearingsAtStop;
         };
         QVERIFY2(QTest::qWaitFor(forgotten, 90'000),
                  "Orca did not clear what it knows of objects within 90 s");
