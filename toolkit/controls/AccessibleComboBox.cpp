@@ -43,6 +43,21 @@ QAccessible::State AccessibleComboBox::state() const
     return state;
 }
 
+QStringList AccessibleComboBox::actionNames() const
+{
+    return {showMenuAction(), pressAction()};
+}
+
+void AccessibleComboBox::doAction(const QString &actionName)
+{
+    if (actionName != showMenuAction() && actionName != pressAction())
+        return QAccessibleWidget::doAction(actionName);
+    if (comboBox()->view()->isVisible())
+        comboBox()->hidePopup();
+    else
+        comboBox()->showPopup();
+}
+
 int AccessibleComboBox::placeInList() const
 {
     const int found = comboBox()->findText(text(QAccessible::Value), Qt::MatchExactly);

@@ -35,6 +35,10 @@ public:
     QString text(QAccessible::Text type) const override;
     QAccessible::State state() const override;
 
+    // QAccessibleActionInterface: the drop-down list opened and closed, as Qt's own combo box.
+    QStringList actionNames() const override;
+    void doAction(const QString &actionName) override;
+
     //! The place of the text among the list's choices, from 1; 0 when it is none of them.
     int placeInList() const;
     int listLength() const;
