@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -15,19 +17,52 @@ namespace {
 const QString brisquel = QStringLiteral(BRISQUEL_PATH);
 constexpr int speechTimeoutMs = 30'000; // generous: the machine may be busy with other tests
 
-// What Orca must say after a key, in the two languages the test runs in: the whole list of its
-// utterances, in order, and nothing else.
+// What Orca says, in the two languages the test runs in: the whole list of its utterances, in
+// order, and nothing else.
+struct Wording
+{
+    QStringList english;
+    QStringList french;
+};
+
+// What Orca must say after a key: the same facts from every Orca, in the words of Orca 43, and
+// in those of Orca 48 where it words them otherwise (it says a list's label, its role and its
+// size in one sentence, a button "button", a panel without its role).
 struct Step
 {
     QString keys; // in xdotool's names; empty for what Orca says unprompted
-    QStringList english;
-    QStringList french;
+    Wording orca43;
+    std::optional<Wording> orca48 = std::nullopt;
     bool typed = false; // keys is a text, typed character by character
+    // Orca 48 says a dialog's name and role twice when it presents the dialog twice between two
+    // clearings of its generator's cache, every 2 s (generator.py keeps an empty list of text
+    // that its dialog's speech then fills); the keys wait for a clearing, as a user who takes
+    // more than an instant to open the dialog again.
+    bool presentsDialog = false;
 };
 
 bool inFrench()
 {
     return QLocale::system().language() == QLocale::French;
+}
+
+/*!
+    The major version of the Orca that runs: "orca --version" prints "43.1" (Orca 43), "Orca
+    version 48.1, AT-SPI2 version: 2.56.2" (Orca 48). 0 when it cannot be told.
+*/
+int orcaMajorVersion()
+{
+    QProcess orca;
+    orca.start(u"orca"_s, {u"--version"_s});
+    if (!orca.waitForFinished(20'000)) {
+        orca.kill();
+        orca.waitForFinished();
+        return 0;
+    }
+    const QString version = QString::fromUtf8(orca.readAllStandardOutput()).trimmed();
+    static const QRegularExpression major(u"(\\d+)\\.\\d+"_s);
+    const QRegularExpressionMatch match = major.match(version);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
 /*!
@@ -111,6 +146,12 @@ public:
         return false;
     }
 
+    //! How many times Orca has cleared its generator's cache (Orca 48: every 2 s).
+    qsizetype cacheClearings() const { return m_cacheClearings; }
+    //! How many times Orca has cleared what it knows of objects: whether they are gone, and with
+    //! it, at the same time, their labels (Orca 48: every 60 s, and on some events).
+    qsizetype objectCacheClearings() const { return m_objectCacheClearings; }
+
     //! Orca has handled every event it queued: its queue is empty, and it is not in an event.
     bool eventsHandled() const { return m_eventsHandled == m_eventsQueued; }
     QString eventsState() const
@@ -152,6 +193,10 @@ private:
             ++m_eventsHandled;
         } else if (const auto match = pruned.match(line); match.hasMatch()) {
             m_eventsHandled += match.captured(1).toInt();
+        } else if (line.endsWith(" - GENERATOR: Clearing cache."_L1)) {
+            ++m_cacheClearings;
+        } else if (line.contains(" - AXObject: Clearing local cache."_L1)) {
+            ++m_objectCacheClearings;
         }
     }
 
@@ -160,6 +205,8 @@ private:
     QList<Entry> m_entries;
     qsizetype m_eventsQueued = 0;
     qsizetype m_eventsHandled = 0;
+    qsizetype m_cacheClearings = 0;
+    qsizetype m_objectCacheClearings = 0;
 };
 
 // The key Orca sees pressed first for xdotool's \a keys ("shift+Tab" presses Shift_L first), or
@@ -203,7 +250,12 @@ private:
     void startProgram();
     void stopProgram();
 
+    QStringList said(const Step &step) const;
+
     std::unique_ptr<OrcaLog> m_log;
+    int m_orcaVersion = 0;
+    // When a program of the test last ended; none before the first.
+    std::optional<qsizetype> m_objectCacheClearingsAtStop;
     qsizetype m_programStart = 0; // Orca's log when the program started
     QProcess m_program;
 };
@@ -218,13 +270,34 @@ void tst_E2eOrca::initTestCase()
     m_log->read();
     QVERIFY2(!m_log->speech(0, m_log->size()).isEmpty(),
              "Orca said nothing after starting; is speech-dispatcher running?");
-    qInfo("Orca heard in %s", inFrench() ? "French" : "English");
+    m_orcaVersion = orcaMajorVersion();
+    QVERIFY2(m_orcaVersion > 0, "\"orca --version\" did not tell Orca's version");
+    qInfo("Orca %d heard in %s", m_orcaVersion, inFrench() ? "French" : "English");
+}
+
+// What Orca says for the step, in its own version's words and the language of the test.
+QStringList tst_E2eOrca::said(const Step &step) const
+{
+    const Wording &wording = m_orcaVersion >= 48 && step.orca48 ? *step.orca48 : step.orca43;
+    return inFrench() ? wording.french : wording.english;
 }
 
 // What Orca says from here on is about the program.
 void tst_E2eOrca::init()
 {
     m_log->read();
+    // Orca 48 keeps what it knows of an object (its label, that it is gone) by the object's
+    // hash, which a new object can take over from one gone: a program started after another has
+    // ended, before Orca has forgotten the first one's objects, may be heard with their labels, or
+    // not at all ("Ignoring defunct object"). A user starts the program again after that.
+    if (m_orcaVersion >= 48 && m_objectCacheClearingsAtStop) {
+        const auto forgotten = [this] {
+            m_log->read();
+            return m_log->objectCacheClearings() > *m_objectCacheClearingsAtStop;
+        };
+        QVERIFY2(QTest::qWaitFor(forgotten, 90'000),
+                 "Orca did not clear what it knows of objects within 90 s");
+    }
     m_programStart = m_log->size();
     startProgram();
 }
@@ -232,6 +305,8 @@ void tst_E2eOrca::init()
 void tst_E2eOrca::cleanup()
 {
     stopProgram();
+    m_log->read();
+    m_objectCacheClearingsAtStop = m_log->objectCacheClearings();
 }
 
 void tst_E2eOrca::stopProgram()
@@ -279,10 +354,12 @@ bool tst_E2eOrca::run(const QList<Step> &steps)
         bool typed = false;
         QStringList expected;
         qsizetype start = -1; // in Orca's log
+        bool afterCacheClearing = false;
     };
     QList<Answer> answers;
     for (const Step &step : steps)
-        answers.append({step.keys, step.typed, inFrench() ? step.french : step.english});
+        answers.append(
+            {step.keys, step.typed, said(step), -1, step.presentsDialog && m_orcaVersion >= 48});
     answers.append({u"shift"_s, false, {}}); // the end of the last answer
 
     const auto key = [](const Answer &answer) {
@@ -293,6 +370,19 @@ bool tst_E2eOrca::run(const QList<Step> &steps)
     QString unfinished; // what Orca had not done of a step when its time ran out
     m_log->read();
     for (Answer &answer : answers) {
+        if (answer.afterCacheClearing) {
+            const qsizetype clearings = m_log->cacheClearings();
+            if (!QTest::qWaitFor(
+                    [&] {
+                        m_log->read();
+                        return m_log->cacheClearings() > clearings;
+                    },
+                    speechTimeoutMs)) {
+                unfinished = u"!! %1: within %2 s, Orca did not clear its cache"_s.arg(key(answer))
+                                 .arg(speechTimeoutMs / 1000);
+                break;
+            }
+        }
         const qsizetype from = answer.keys.isEmpty() ? m_programStart : m_log->size();
         if (!answer.keys.isEmpty())
             pressKeys(answer.keys, answer.typed);
@@ -355,32 +445,71 @@ QList<Step> tabStops()
 {
     return {
         {{},
-         {u"Form1 frame."_s,
-          u"CLIENTS."_s,
-          u"List with 6 items."_s,
-          u"PHARMACIE DE LA PRAIRIE VERTE."_s,
-          u"1 of 6."_s},
-         {u"Form1 cadre."_s,
-          u"CLIENTS."_s,
-          u"Liste à 6 éléments."_s,
-          u"PHARMACIE DE LA PRAIRIE VERTE."_s,
-          u"1 sur 6."_s}},
+         {{u"Form1 frame."_s,
+           u"CLIENTS."_s,
+           u"List with 6 items."_s,
+           u"PHARMACIE DE LA PRAIRIE VERTE."_s,
+           u"1 of 6."_s},
+          {u"Form1 cadre."_s,
+           u"CLIENTS."_s,
+           u"Liste à 6 éléments."_s,
+           u"PHARMACIE DE LA PRAIRIE VERTE."_s,
+           u"1 sur 6."_s}},
+         Wording{{u"Form1 frame"_s,
+                  u"CLIENTS List with 6 items"_s,
+                  u"PHARMACIE DE LA PRAIRIE VERTE."_s,
+                  u"1 of 6."_s},
+                 {u"Form1 cadre"_s,
+                  u"CLIENTS Liste à 6 éléments"_s,
+                  u"PHARMACIE DE LA PRAIRIE VERTE."_s,
+                  u"1 sur 6."_s}}},
         {u"Tab"_s,
-         {u"FACTURES."_s, u"List with 3 items."_s, u"FA21457 - 329.45 €"_s, u"1 of 3."_s},
-         {u"FACTURES."_s, u"Liste à 3 éléments."_s, u"FA21457 - 329.45 €"_s, u"1 sur 3."_s}},
+         {{u"FACTURES."_s, u"List with 3 items."_s, u"FA21457 - 329.45 €"_s, u"1 of 3."_s},
+          {u"FACTURES."_s, u"Liste à 3 éléments."_s, u"FA21457 - 329.45 €"_s, u"1 sur 3."_s}},
+         Wording{{u"FACTURES List with 3 items"_s, u"FA21457 - 329.45 €"_s, u"1 of 3."_s},
+                 {u"FACTURES Liste à 3 éléments"_s, u"FA21457 - 329.45 €"_s, u"1 sur 3."_s}}},
         {u"Tab"_s,
-         {u"PAIEMENTS."_s, u"List with 2 items."_s, u"Nouveau Paiement."_s, u"1 of 2."_s},
-         {u"PAIEMENTS."_s, u"Liste à 2 éléments."_s, u"Nouveau Paiement."_s, u"1 sur 2."_s}},
-        {u"Tab"_s, {u"SYNCHRONISER push button."_s}, {u"SYNCHRONISER bouton."_s}},
-        {u"Tab"_s, {u"Date text."_s}, {u"Date texte."_s}},
+         {{u"PAIEMENTS."_s, u"List with 2 items."_s, u"Nouveau Paiement."_s, u"1 of 2."_s},
+          {u"PAIEMENTS."_s, u"Liste à 2 éléments."_s, u"Nouveau Paiement."_s, u"1 sur 2."_s}},
+         Wording{{u"PAIEMENTS List with 2 items"_s, u"Nouveau Paiement."_s, u"1 of 2."_s},
+                 {u"PAIEMENTS Liste à 2 éléments"_s, u"Nouveau Paiement."_s, u"1 sur 2."_s}}},
         {u"Tab"_s,
-         {u"Montant text."_s, u"Edit1 selected."_s},
-         {u"Montant texte."_s, u"Edit1 sélectionné."_s}},
+         {{u"SYNCHRONISER push button."_s}, {u"SYNCHRONISER bouton."_s}},
+         Wording{{u"SYNCHRONISER button."_s}, {u"SYNCHRONISER bouton."_s}}},
+        {u"Tab"_s, {{u"Date text."_s}, {u"Date texte."_s}}},
         {u"Tab"_s,
-         {u"Moyen de Paiement editable combo box."_s, u"ComboBox1."_s},
-         {u"Moyen de Paiement liste déroulante modifiable."_s, u"ComboBox1."_s}},
-        {u"Tab"_s, {u"Ajouter Paiement push button."_s}, {u"Ajouter Paiement bouton."_s}},
+         {{u"Montant text."_s, u"Edit1 selected."_s},
+          {u"Montant texte."_s, u"Edit1 sélectionné."_s}}},
+        {u"Tab"_s,
+         {{u"Moyen de Paiement editable combo box."_s, u"ComboBox1."_s},
+          {u"Moyen de Paiement liste déroulante modifiable."_s, u"ComboBox1."_s}},
+         Wording{{u"Moyen de Paiement editable combo box ComboBox1."_s},
+                 {u"Moyen de Paiement liste déroulante modifiable ComboBox1."_s}}},
+        {u"Tab"_s,
+         {{u"Ajouter Paiement push button."_s}, {u"Ajouter Paiement bouton."_s}},
+         Wording{{u"Ajouter Paiement button."_s}, {u"Ajouter Paiement bouton."_s}}},
     };
+}
+
+// The calendar as it opens: named, with the month it shows (Orca 48 leaves out the role of the
+// grid that shows it), and the day in full.
+Step calendarOpens(const QString &keys, const Wording &month, const Wording &day)
+{
+    return {keys,
+            {{u"Calendar dialog"_s, month.english.first() + u" panel."_s, day.english.first()},
+             {u"Calendrier boîte de dialogue"_s,
+              month.french.first() + u" tableau de bord."_s,
+              day.french.first()}},
+            Wording{{u"Calendar dialog"_s, month.english.first(), day.english.first()},
+                    {u"Calendrier boîte de dialogue"_s, month.french.first(), day.french.first()}},
+            false,
+            true};
+}
+
+// Back from the calendar to the date field, which holds the day chosen.
+Step backToTheField(const QString &keys)
+{
+    return {keys, {{u"Date text."_s, u"16 Mar 2024."_s}, {u"Date texte."_s, u"16/03/2024."_s}}};
 }
 
 } // namespace
@@ -393,8 +522,12 @@ void tst_E2eOrca::speaksEachTabStopBothWays()
         Step back = steps[i];
         back.keys = u"shift+Tab"_s;
         if (i == 0) { // the window is not opening again
-            back.english.removeFirst();
-            back.french.removeFirst();
+            for (Wording *wording : {&back.orca43, back.orca48 ? &*back.orca48 : nullptr}) {
+                if (wording) {
+                    wording->english.removeFirst();
+                    wording->french.removeFirst();
+                }
+            }
         }
         steps.append(back);
     }
@@ -410,21 +543,17 @@ void tst_E2eOrca::calendarFromTheKeyboard()
     QList<Step> steps = tabStops().first(5); // to the date field
     steps += {
         {inFrench() ? u"15/02/2024"_s : u"15 Feb 2024"_s, {}, {}, true},
-        {u"alt+Down"_s,
-         {u"Calendar dialog"_s, u"February 2024 panel."_s, u"Thursday, 15 February 2024."_s},
-         {u"Calendrier boîte de dialogue"_s,
-          u"février 2024 tableau de bord."_s,
-          u"jeudi 15 février 2024."_s}},
-        {u"Right"_s, {u"Friday, 16 February 2024."_s}, {u"vendredi 16 février 2024."_s}},
-        {u"Page_Down"_s, {u"Saturday, 16 March 2024."_s}, {u"samedi 16 mars 2024."_s}},
-        {u"Return"_s, {u"Date text."_s, u"16 Mar 2024."_s}, {u"Date texte."_s, u"16/03/2024."_s}},
-        {u"F4"_s,
-         {u"Calendar dialog"_s, u"March 2024 panel."_s, u"Saturday, 16 March 2024."_s},
-         {u"Calendrier boîte de dialogue"_s,
-          u"mars 2024 tableau de bord."_s,
-          u"samedi 16 mars 2024."_s}},
-        {u"Down"_s, {u"Saturday, 23 March 2024."_s}, {u"samedi 23 mars 2024."_s}},
-        {u"Escape"_s, {u"Date text."_s, u"16 Mar 2024."_s}, {u"Date texte."_s, u"16/03/2024."_s}},
+        calendarOpens(u"alt+Down"_s,
+                      {{u"February 2024"_s}, {u"février 2024"_s}},
+                      {{u"Thursday, 15 February 2024."_s}, {u"jeudi 15 février 2024."_s}}),
+        {u"Right"_s, {{u"Friday, 16 February 2024."_s}, {u"vendredi 16 février 2024."_s}}},
+        {u"Page_Down"_s, {{u"Saturday, 16 March 2024."_s}, {u"samedi 16 mars 2024."_s}}},
+        backToTheField(u"Return"_s),
+        calendarOpens(u"F4"_s,
+                      {{u"March 2024"_s}, {u"mars 2024"_s}},
+                      {{u"Saturday, 16 March 2024."_s}, {u"samedi 16 mars 2024."_s}}),
+        {u"Down"_s, {{u"Saturday, 23 March 2024."_s}, {u"samedi 23 mars 2024."_s}}},
+        backToTheField(u"Escape"_s),
     };
     QVERIFY2(run(steps), "Orca did not say what each key should be answered with (!! above)");
 }

@@ -223,13 +223,14 @@ void tst_Accessibility::controlsAreNamed()
     QCOMPARE(found->role(), role);
     QVERIFY(!found->state().invisible);
 
-    // A field is labelled by its label; on Linux a combo box's name is its text by design, and
-    // screen readers name it after its label through that relation.
+    // A field is named by its label, the combo box too (Qt's own combo box on Linux takes its
+    // text for its name, which a screen reader then says after the label), and labelled by it.
     QStringList labelledBy;
     for (const auto &[label, relation] : found->relations(QAccessible::Label))
         labelledBy.append(label->text(QAccessible::Name));
     const QString ownName = found->text(QAccessible::Name);
-    QVERIFY2(ownName == name || (role == QAccessible::ComboBox && labelledBy.contains(name)),
+    QCOMPARE(ownName, name);
+    QVERIFY2(role == QAccessible::Button || labelledBy.contains(name),
              qPrintable(ownName + u" labelled by "_s + labelledBy.join(u", "_s)));
 }
 
@@ -495,9 +496,13 @@ void tst_Accessibility::calendarDaysAnswerForThemselves()
     QCoreApplication::processEvents();
     QStringList events = AccessibilityEvents::stopRecording();
     qInfo("Alt+Down: %s", qPrintable(events.join(u" | "_s)));
-    // The grid takes the focus as a whole after Qt told of its day; the day is told after it.
+    // The focus comes into the pop-up, then the grid takes it as a whole, after all Qt told as
+    // the pop-up opened; the day is told after them. A screen reader hears the calendar's name
+    // with the first, the month with the second.
+    const qsizetype popupFocus = events.lastIndexOf(u"Focus DateEdit1/TCalendarPopup"_s);
+    QVERIFY2(popupFocus >= 0, "the pop-up's focus is not told");
     const qsizetype gridFocus = events.lastIndexOf(u"Focus qt_calendar_calendarview"_s);
-    QVERIFY(gridFocus >= 0);
+    QVERIFY2(gridFocus > popupFocus, "the grid's focus is not told after the pop-up's");
     QVERIFY2(events.indexOf(u"Focus qt_calendar_calendarview: "_s + inFull(QDate(2024, 2, 15)),
                             gridFocus)
                  > gridFocus,

@@ -2,12 +2,15 @@
 #include "Accessibility.h"
 
 #include "AccessibleCalendar.h"
+#include "AccessibleComboBox.h"
 #include "AccessibleEdit.h"
 #include "AccessibleForm.h"
+#include "AccessibleList.h"
 #include "AccessiblePopup.h"
 #include "PopupFocusFilter.h"
 #include "TCalendarPopup.h"
 #include "TComboBox.h"
+#include "TListBox.h"
 
 #include <QAccessible>
 #include <QCalendarWidget>
@@ -36,6 +39,10 @@ QAccessibleInterface *toolkitAccessibleInterface(const QString &className, QObje
         return new QAccessibleWidget(widget, QAccessible::Pane);
     if (className == "TEdit"_L1)
         return new AccessibleEdit(widget);
+    if (className == "TListBox"_L1)
+        return new AccessibleList(static_cast<TListBox *>(widget));
+    if (className == "TComboBox"_L1)
+        return new AccessibleComboBox(widget);
     // The field of a toolkit combo box, a QLineEdit of Qt's making.
     if (className == "QLineEdit"_L1 && widget->parentWidget()
         && qobject_cast<TComboBox *>(widget->parentWidget()))

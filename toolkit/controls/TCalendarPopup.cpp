@@ -4,6 +4,7 @@
 #include "Accessibility.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -60,10 +61,25 @@ void TCalendarPopup::popup(QWidget *field, QDate date)
     move(topLeft);
     show();
     m_calendar->setFocus(Qt::PopupFocusReason);
-    // The grid takes the focus as a whole; once that is told, a screen reader is told the day,
-    // the grid's child 0.
-    if (auto *view = m_calendar->findChild<QAbstractItemView *>())
+    // The focus comes into the pop-up, then its grid takes it as a whole, and then its day, the
+    // grid's child 0. Screen readers are told the three once the pop-up is up, in that order,
+    // whatever Qt told them while it opened (Qt 6.8 at times the day alone). Each names what it
+    // adds: the calendar, the month it shows, the day. A screen reader may say a table cell
+    // without its context, and a panel without its name after its context (Orca 48 does both).
+    if (auto *view = m_calendar->findChild<QAbstractItemView *>()) {
+        for (QWidget *focused : {static_cast<QWidget *>(this), static_cast<QWidget *>(view)}) {
+            QMetaObject::invokeMethod(
+                focused,
+                [focused, view] {
+                    if (!QAccessible::isActive() || !view->hasFocus())
+                        return;
+                    QAccessibleEvent event(focused, QAccessible::Focus);
+                    QAccessible::updateAccessibility(&event);
+                },
+                Qt::QueuedConnection);
+        }
         announceFocusedItemLater(view, [] { return 0; });
+    }
 }
 
 bool TCalendarPopup::eventFilter(QObject *watched, QEvent *event)

@@ -12,6 +12,7 @@ TListBox::TListBox(QWidget *parent)
     : QListWidget(parent)
     , m_delegate(new TItemHeightDelegate(this))
 {
+    installToolkitAccessibility();
     setItemDelegate(m_delegate);
 }
 

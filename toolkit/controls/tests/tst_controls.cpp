@@ -32,6 +32,36 @@ QString fullYearShortDateFormat()
     return format;
 }
 
+namespace {
+
+// A list of the lines \a lines, shown in an active window beside a text field; the list has the
+// focus, which Qt gives its first line without selecting it.
+struct ListWindow
+{
+    explicit ListWindow(const QStringList &lines)
+    {
+        list->setGeometry(0, 0, 100, 100);
+        field->setGeometry(0, 110, 100, 20);
+        for (const QString &line : lines)
+            list->Items.Add(line);
+        window.show();
+        window.activateWindow();
+    }
+    bool focusList()
+    {
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        list->setFocus(Qt::TabFocusReason);
+        return QTest::qWaitFor([this] { return list->hasFocus(); });
+    }
+
+    QWidget window;
+    TListBox *list = new TListBox(&window);
+    TEdit *field = new TEdit(&window);
+};
+
+} // namespace
+
 // The toolkit's kinds of text field, each made like one of Qt's controls.
 enum class FieldKind { Edit, DateEdit, DateEditWithOrder, ComboBox };
 Q_DECLARE_METATYPE(FieldKind)
@@ -143,6 +173,11 @@ private slots:
     void windowsKeepingTheirPopupsAreToolkitWindows();
     void calendarDaysAreNamedAsTheCalendarShowsThem_data();
     void calendarDaysAreNamedAsTheCalendarShowsThem();
+    void listLineUnderTheFocusIsSelectedWhileNoneIs();
+    void listLinesKeepTheirInterfaces();
+    void comboBoxIsNamedByItsLabel();
+    void comboBoxTellsThePlaceOfItsText_data();
+    void comboBoxTellsThePlaceOfItsText();
 
 private:
     // A window holding a date field at \a position, shown and active.
@@ -598,6 +633,119 @@ void tst_Controls::calendarDaysAreNamedAsTheCalendarShowsThem()
         const QPoint centre = grid->viewport()->mapFromGlobal(current->rect().center());
         QCOMPARE(grid->indexAt(centre), grid->currentIndex());
     }
+}
+
+// A line keeps its states as Qt tells them, but for one: in a list where the selection follows
+// the keyboard, the current line is the one selected while the list has the focus and no line
+// is selected yet. Every line stays selectable.
+void tst_Controls::listLineUnderTheFocusIsSelectedWhileNoneIs()
+{
+    ListWindow window({u"a"_s, u"b"_s, u"c"_s});
+    QVERIFY(window.focusList());
+    TListBox *list = window.list;
+    QCOMPARE(list->currentRow(), 0);
+    QVERIFY(list->selectedItems().isEmpty());
+    QAccessibleInterface *lines = QAccessible::queryAccessibleInterface(list);
+    const auto line = [lines](int row) { return lines->child(row)->state(); };
+
+    QVERIFY(line(0).focused);
+    QVERIFY(line(0).selected);
+    for (int row : {0, 1, 2})
+        QVERIFY(line(row).selectable);
+    QVERIFY(!line(1).selected);
+
+    // Left, the list has no line selected.
+    window.field->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(window.field->hasFocus());
+    QVERIFY(!line(0).selected);
+
+    // Moved, the selection is the list's own.
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QVERIFY(!line(0).selected);
+    QVERIFY(line(1).selected);
+}
+
+// A screen reader told of a line finds it when it asks about it, as often as it asks, whatever
+// the list told in between: the focus coming in and moving, the selection changing.
+void tst_Controls::listLinesKeepTheirInterfaces()
+{
+    ListWindow window({u"a"_s, u"b"_s, u"c"_s});
+    QAccessibleInterface *lines = QAccessible::queryAccessibleInterface(window.list);
+    QList<QAccessible::Id> ids;
+    for (int row = 0; row < 3; ++row)
+        ids.append(QAccessible::uniqueId(lines->child(row)));
+    QVERIFY(window.focusList());
+    QTest::keyClick(window.list, Qt::Key_Down);
+    QTest::keyClick(window.list, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    for (int row = 0; row < 3; ++row) {
+        QAccessibleInterface *line = QAccessible::accessibleInterface(ids[row]);
+        QVERIFY2(line && line->isValid(), qPrintable(u"line %1 is gone"_s.arg(row)));
+        QCOMPARE(lines->child(row), line);
+        QCOMPARE(lines->indexOfChild(line), row);
+        QCOMPARE(line->parent(), lines);
+    }
+}
+
+// Named by its label as every control is, not by its text, which is its value: a screen reader
+// that says a control's label and then its name says the text once.
+void tst_Controls::comboBoxIsNamedByItsLabel()
+{
+    QWidget window;
+    auto *label = new TLabel(&window);
+    auto *combo = new TComboBox(&window);
+    label->setText(u"Method"_s);
+    label->setBuddy(combo);
+    combo->setEditText(u"Card"_s);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(combo);
+    QCOMPARE(accessible->role(), QAccessible::ComboBox);
+    QCOMPARE(accessible->text(QAccessible::Name), u"Method"_s);
+    QCOMPARE(accessible->text(QAccessible::Value), u"Card"_s);
+    QVERIFY(accessible->state().editable);
+    QVERIFY(accessible->state().expandable);
+}
+
+void tst_Controls::comboBoxTellsThePlaceOfItsText_data()
+{
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("place");
+
+    QTest::newRow("empty list") << QStringList() << u"ComboBox1"_s << 0;
+    QTest::newRow("typed, none of the choices") << QStringList{u"Cash"_s} << u"Card"_s << 0;
+    QTest::newRow("a choice") << QStringList{u"Cash"_s, u"Card"_s} << u"Card"_s << 2;
+}
+
+// Its text, its place among the choices (from 1; 0, none, for a text that is none of them) and
+// their count: where Qt tells an object's attributes (Qt 6.8 on) they are "valuetext",
+// "posinset" and "setsize", without which a screen reader takes the combo box for a set of its
+// own ("1 of 1") and its name for its text.
+void tst_Controls::comboBoxTellsThePlaceOfItsText()
+{
+    QFETCH(QStringList, choices);
+    QFETCH(QString, text);
+    QFETCH(int, place);
+    TComboBox combo;
+    combo.addItems(choices);
+    combo.setEditText(text);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&combo);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAttributesInterface *attributes = accessible->attributesInterface();
+    QVERIFY(attributes);
+    QVERIFY(attributes->attributeKeys().contains(QAccessible::Attribute::Custom));
+    const auto told = attributes->attributeValue(QAccessible::Attribute::Custom)
+                          .value<QHash<QString, QString>>();
+    QCOMPARE(told.value(u"posinset"_s), QString::number(place));
+    QCOMPARE(told.value(u"setsize"_s), QString::number(choices.size()));
+    QCOMPARE(told.value(u"valuetext"_s), text);
+#else
+    Q_UNUSED(place);
+    QVERIFY(accessible);
+    QSKIP("Qt before 6.8 tells screen readers no attributes of an object");
+#endif
 }
 
 QTEST_MAIN(tst_Controls)
