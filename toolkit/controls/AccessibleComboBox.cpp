@@ -34,6 +34,16 @@ QString AccessibleComboBox::text(QAccessible::Text type) const
     return QAccessibleWidget::text(type);
 }
 
+// The combo box holds the keyboard for its field, which never has the focus itself; the field is
+// its focus child all the same, as in Qt's own combo box. Windows' screen readers hear the focus
+// of a control on its focus child (Qt's UI Automation bridge).
+QAccessibleInterface *AccessibleComboBox::focusChild() const
+{
+    if (QLineEdit *field = comboBox()->lineEdit())
+        return QAccessible::queryAccessibleInterface(field);
+    return QAccessibleWidget::focusChild();
+}
+
 QAccessible::State AccessibleComboBox::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();

@@ -34,6 +34,7 @@ public:
     void *interface_cast(QAccessible::InterfaceType type) override;
     QString text(QAccessible::Text type) const override;
     QAccessible::State state() const override;
+    QAccessibleInterface *focusChild() const override;
 
     // QAccessibleActionInterface: the drop-down list opened and closed, as Qt's own combo box.
     QStringList actionNames() const override;
