@@ -198,56 +198,20 @@ QAccessibleInterface *AccessibleCalendarDays::focusChild() const
 }
 
 AccessibleCalendarDay::AccessibleCalendarDay(const AccessibleCalendarDays *days, QDate date)
-    : m_days(days)
-    , m_grid(days->grid())
+    : AccessibleViewItem(days->grid())
+    , m_days(days)
     , m_date(date)
 {}
 
 bool AccessibleCalendarDay::isValid() const
 {
-    return !m_grid.isNull();
+    return view() != nullptr;
 }
 
 // The grid's interface releases its days before it goes, which it does with the grid.
 const AccessibleCalendarDays *AccessibleCalendarDay::days() const
 {
-    return m_grid ? m_days : nullptr;
-}
-
-QWindow *AccessibleCalendarDay::window() const
-{
-    return m_grid ? m_grid->window()->windowHandle() : nullptr;
-}
-
-QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-AccessibleCalendarDay::relations(QAccessible::Relation match) const
-{
-    Q_UNUSED(match);
-    return {};
-}
-
-QAccessibleInterface *AccessibleCalendarDay::childAt(int x, int y) const
-{
-    Q_UNUSED(x);
-    Q_UNUSED(y);
-    return nullptr;
-}
-
-QAccessibleInterface *AccessibleCalendarDay::parent() const
-{
-    return m_grid ? QAccessible::queryAccessibleInterface(m_grid) : nullptr;
-}
-
-QAccessibleInterface *AccessibleCalendarDay::child(int index) const
-{
-    Q_UNUSED(index);
-    return nullptr;
-}
-
-int AccessibleCalendarDay::indexOfChild(const QAccessibleInterface *child) const
-{
-    Q_UNUSED(child);
-    return -1;
+    return view() ? m_days : nullptr;
 }
 
 QString AccessibleCalendarDay::text(QAccessible::Text type) const
@@ -259,20 +223,12 @@ QString AccessibleCalendarDay::text(QAccessible::Text type) const
     return {};
 }
 
-void AccessibleCalendarDay::setText(QAccessible::Text type, const QString &text)
-{
-    Q_UNUSED(type);
-    Q_UNUSED(text);
-}
-
 // The day's own cell, while the page shown holds it.
 QRect AccessibleCalendarDay::rect() const
 {
     const AccessibleCalendarDays *grid = days();
     const QModelIndex cell = grid ? grid->cellOf(m_date) : QModelIndex();
-    if (!cell.isValid())
-        return {};
-    return m_grid->visualRect(cell).translated(m_grid->viewport()->mapToGlobal(QPoint(0, 0)));
+    return screenRect(cell);
 }
 
 QAccessible::State AccessibleCalendarDay::state() const
@@ -285,7 +241,7 @@ QAccessible::State AccessibleCalendarDay::state() const
         return state;
     const bool current = grid->currentDay() == m_date;
     state.selected = current;
-    state.focused = current && m_grid->hasFocus();
+    state.focused = current && view()->hasFocus();
     state.invisible = !grid->cellOf(m_date).isValid();
     return state;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "AccessibleViewItem.h"
+
 #include <QAccessibleWidget>
 #include <QDate>
 #include <QHash>
@@ -62,24 +64,13 @@ private:
 
 //! One day of the calendar, named as the calendar widget's locale writes a date in full. It
 //! belongs to the grid's interface, which made it and releases it.
-class AccessibleCalendarDay : public QAccessibleInterface
+class AccessibleCalendarDay : public AccessibleViewItem
 {
 public:
     AccessibleCalendarDay(const AccessibleCalendarDays *days, QDate date);
 
     bool isValid() const override;
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override;
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override;
-    QAccessibleInterface *focusChild() const override { return nullptr; }
-    QAccessibleInterface *childAt(int x, int y) const override;
-    QAccessibleInterface *parent() const override;
-    QAccessibleInterface *child(int index) const override;
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *child) const override;
     QString text(QAccessible::Text type) const override;
-    void setText(QAccessible::Text type, const QString &text) override;
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override;
@@ -90,6 +81,5 @@ private:
     const AccessibleCalendarDays *days() const;
 
     const AccessibleCalendarDays *m_days;
-    QPointer<QTableView> m_grid;
     QDate m_date;
 };

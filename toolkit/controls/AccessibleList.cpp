@@ -84,50 +84,14 @@ bool AccessibleList::selectedByFocus(const QModelIndex &line) const
 }
 
 AccessibleListLine::AccessibleListLine(const AccessibleList *list, const QModelIndex &line)
-    : m_list(list)
-    , m_view(list->view())
+    : AccessibleViewItem(list->view())
+    , m_list(list)
     , m_line(line)
 {}
 
 bool AccessibleListLine::isValid() const
 {
-    return m_view && m_line.isValid();
-}
-
-QWindow *AccessibleListLine::window() const
-{
-    return m_view ? m_view->window()->windowHandle() : nullptr;
-}
-
-QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-AccessibleListLine::relations(QAccessible::Relation match) const
-{
-    Q_UNUSED(match);
-    return {};
-}
-
-QAccessibleInterface *AccessibleListLine::childAt(int x, int y) const
-{
-    Q_UNUSED(x);
-    Q_UNUSED(y);
-    return nullptr;
-}
-
-QAccessibleInterface *AccessibleListLine::parent() const
-{
-    return m_view ? QAccessible::queryAccessibleInterface(m_view) : nullptr;
-}
-
-QAccessibleInterface *AccessibleListLine::child(int index) const
-{
-    Q_UNUSED(index);
-    return nullptr;
-}
-
-int AccessibleListLine::indexOfChild(const QAccessibleInterface *child) const
-{
-    Q_UNUSED(child);
-    return -1;
+    return view() && m_line.isValid();
 }
 
 QString AccessibleListLine::text(QAccessible::Text type) const
@@ -141,17 +105,9 @@ QString AccessibleListLine::text(QAccessible::Text type) const
     return {};
 }
 
-void AccessibleListLine::setText(QAccessible::Text type, const QString &text)
-{
-    Q_UNUSED(type);
-    Q_UNUSED(text);
-}
-
 QRect AccessibleListLine::rect() const
 {
-    if (!isValid())
-        return {};
-    return m_view->visualRect(m_line).translated(m_view->viewport()->mapToGlobal(QPoint(0, 0)));
+    return isValid() ? screenRect(m_line) : QRect();
 }
 
 QAccessible::State AccessibleListLine::state() const
@@ -159,17 +115,17 @@ QAccessible::State AccessibleListLine::state() const
     QAccessible::State state;
     if (!isValid())
         return state;
-    const QRect shown = m_view->viewport()->rect();
-    state.invisible = !shown.intersects(m_view->visualRect(m_line));
+    const QRect shown = view()->viewport()->rect();
+    state.invisible = !shown.intersects(view()->visualRect(m_line));
     if (m_line.flags() & Qt::ItemIsSelectable) {
         state.selectable = true;
         state.focusable = true;
-        state.multiSelectable = m_view->selectionMode() == QAbstractItemView::MultiSelection;
-        state.extSelectable = m_view->selectionMode() == QAbstractItemView::ExtendedSelection;
+        state.multiSelectable = view()->selectionMode() == QAbstractItemView::MultiSelection;
+        state.extSelectable = view()->selectionMode() == QAbstractItemView::ExtendedSelection;
     }
     state.selected
-        = m_view->selectionModel()->isSelected(m_line) || m_list->selectedByFocus(m_line);
-    state.focused = m_view->currentIndex() == m_line; // as Qt's own lists tell it
+        = view()->selectionModel()->isSelected(m_line) || m_list->selectedByFocus(m_line);
+    state.focused = view()->currentIndex() == m_line; // as Qt's own lists tell it
     state.disabled = !(m_line.flags() & Qt::ItemIsEnabled);
     return state;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "AccessibleViewItem.h"
+
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPersistentModelIndex>
@@ -48,24 +50,13 @@ private:
 
 //! One line of a list: its text, its place and its states. It belongs to the list's interface,
 //! which made it and releases it.
-class AccessibleListLine : public QAccessibleInterface
+class AccessibleListLine : public AccessibleViewItem
 {
 public:
     AccessibleListLine(const AccessibleList *list, const QModelIndex &line);
 
     bool isValid() const override;
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override;
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override;
-    QAccessibleInterface *focusChild() const override { return nullptr; }
-    QAccessibleInterface *childAt(int x, int y) const override;
-    QAccessibleInterface *parent() const override;
-    QAccessibleInterface *child(int index) const override;
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *child) const override;
     QString text(QAccessible::Text type) const override;
-    void setText(QAccessible::Text type, const QString &text) override;
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override;
@@ -74,6 +65,5 @@ public:
 
 private:
     const AccessibleList *m_list;
-    QPointer<QListView> m_view;
     QPersistentModelIndex m_line;
 };
