@@ -18,12 +18,15 @@ export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
 
 mkdir -p "$(dirname "$prefix")"
-# Windows has none of this machine's fonts: Wine is shown none of them (it finds them through
-# fontconfig) and keeps to its own, as a program on Windows keeps to the system's.
-fonts_conf=$prefix.fonts.conf
-[ -f "$fonts_conf" ] || printf '<fontconfig><cachedir>%s</cachedir></fontconfig>\n' \
-    "$prefix.fontconfig-cache" >"$fonts_conf"
-export FONTCONFIG_FILE=$fonts_conf
+# Windows has none of this machine's fonts: where Wine has its own (Debian: fonts-wine), it is
+# shown none of this machine's (it finds them through fontconfig) and keeps to its own, as a
+# program on Windows keeps to the system's. Without any font, Wine's console cannot start.
+if [ -e /usr/share/wine/fonts/tahoma.ttf ]; then
+    fonts_conf=$prefix.fonts.conf
+    [ -f "$fonts_conf" ] || printf '<fontconfig><cachedir>%s</cachedir></fontconfig>\n' \
+        "$prefix.fontconfig-cache" >"$fonts_conf"
+    export FONTCONFIG_FILE=$fonts_conf
+fi
 # One program at a time in a prefix: the lock is held until the program ends (exec keeps fd 9).
 exec 9>"$prefix.lock"
 flock 9
