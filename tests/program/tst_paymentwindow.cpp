@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QFontInfo>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -120,9 +121,12 @@ void tst_PaymentWindow::controls()
 }
 
 // The description names the window's font; a system without it (Windows) would draw the window
-// in a font of its own choosing, a symbol font as it may be, and the labels would overflow.
+// in a font of its own choosing, a symbol font as it may be, and the labels would overflow. The
+// program built for such a system carries the font.
 void tst_PaymentWindow::windowIsDrawnInTheFontItNames()
 {
+    if (QDir(u":/toolkit/fonts"_s).isEmpty())
+        QSKIP("This build carries no font: the system's own fonts draw the window.");
     const QFont font = m_form->Label3->font();
     QCOMPARE(font.family(), u"DejaVu Sans"_s);
     QCOMPARE(QFontInfo(font).family(), font.family());
