@@ -54,12 +54,14 @@ QAccessibleInterface *AccessibleList::child(int index) const
     return QAccessible::accessibleInterface(*found);
 }
 
+// The list's children are the lines it made itself: a child is looked up among them, never cast.
 int AccessibleList::indexOfChild(const QAccessibleInterface *child) const
 {
-    if (!child || child->parent() != this || child->role() != QAccessible::ListItem)
-        return -1;
-    const QModelIndex line = static_cast<const AccessibleListLine *>(child)->line();
-    return line.isValid() ? line.row() : -1;
+    for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it) {
+        if (QAccessible::accessibleInterface(it.value()) == child)
+            return it.key().isValid() ? it.key().row() : -1;
+    }
+    return -1;
 }
 
 QAccessibleInterface *AccessibleList::childAt(int x, int y) const
