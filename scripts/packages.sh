@@ -54,6 +54,8 @@ test_packages=(
     orca dbus at-spi2-core openbox speech-dispatcher speech-dispatcher-espeak-ng
     # ... heard in French too: glibc's locale sources, from which the test makes fr_FR.UTF-8.
     locales
+    # ./test's builds compile through it (scripts/compiler-cache.sh).
+    ccache
 )
 
 # To cross-build the Windows program and run its tests under Wine, on top of the test packages:

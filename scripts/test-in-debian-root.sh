@@ -45,6 +45,12 @@ packages=("${test_packages[@]}")
 cached=$(bash "$here/debian-root.sh" "$codename" "${packages[@]}" | tail -n 1)
 debian_root_enter "$cached" "$checkout" "$checkout/build/$codename"
 in_root() { in_debian_root "$@"; }
+# The builds there compile through ccache, with this machine's cache for that release.
+source "$here/compiler-cache.sh"
+ccache_folder=$(compiler_cache_folder "$codename")
+mkdir -p "$ccache_folder" "$debian_root/root/.cache/brisquel/ccache"
+mount --bind "$ccache_folder" "$debian_root/root/.cache/brisquel/ccache"
+compiler_cache_settings /root/.cache/brisquel/ccache /brisquel
 
 echo "== $(in_root sh -c '. /etc/os-release; echo "$PRETTY_NAME"'), root $(basename "$cached")," \
     "build folder build/$codename"
@@ -55,6 +61,6 @@ in_root bash -c 'cd /brisquel && source scripts/packages.sh &&
     fail "scripts/ensure-packages.sh, run by a user without sudo with every package installed, does not end with 0"
 echo "scripts/ensure-packages.sh finds every package installed"
 status=0
-in_root sh -c 'cd /brisquel && exec nice "$@"' sh "${command[@]}" || status=$?
+in_root "${compiler_cache[@]}" sh -c 'cd /brisquel && exec nice "$@"' sh "${command[@]}" || status=$?
 echo "== ${command[*]} on $codename ended with status $status after $((SECONDS - started)) s"
 exit $status
