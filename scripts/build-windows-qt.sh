@@ -7,9 +7,9 @@
 # The recipe is everything that goes into that Qt: the build steps, the toolchain file, the Qt
 # Tools archive, the qt6-base source version, and the Debian packages of the cross compiler, its C
 # runtime and headers, binutils, CMake and the host Qt's tools. Each recipe has a folder of its
-# own under ~/.cache/brisquel/qt-win64, so checkouts with different recipes keep their Qt side by
-# side; a lock per recipe lets one build make it while the others wait. Qt records absolute paths
-# in its install, so the place is fixed per user.
+# own under ${XDG_CACHE_HOME:-~/.cache}/brisquel/qt-win64, so checkouts with different recipes
+# keep their Qt side by side; a lock per recipe lets one build make it while the others wait. Qt
+# records absolute paths in its install, so the place is fixed per user.
 #
 # Prints the Qt's prefix on its last line.
 set -euo pipefail
@@ -61,7 +61,7 @@ recipe_text=$( {
 })
 recipe=$(sha256sum <<<"$recipe_text" | cut -c1-16)
 
-prefix=$HOME/.cache/brisquel/qt-win64/$recipe
+prefix=${XDG_CACHE_HOME:-$HOME/.cache}/brisquel/qt-win64/$recipe
 stamp=$prefix/.brisquel-recipe
 recipe_slot_lock "$prefix" "the Qt of recipe $recipe"
 if [ ! -f "$stamp" ]; then
