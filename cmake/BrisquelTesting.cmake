@@ -30,12 +30,33 @@ endfunction()
 # the test inside it on that server (a session with a screen reader, for instance).
 function(brisquel_add_e2e_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "WRAPPER" "SOURCES;LIBRARIES")
+    brisquel_add_e2e_executable(${name} SOURCES ${arg_SOURCES} LIBRARIES ${arg_LIBRARIES})
+    brisquel_add_e2e_run(${name} ${name} WRAPPER ${arg_WRAPPER})
+endfunction()
+
+# brisquel_add_e2e_executable(<name> SOURCES <files...> [LIBRARIES <targets...>])
+# The executable of an end-to-end test whose runs are declared with brisquel_add_e2e_run.
+function(brisquel_add_e2e_executable name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
     qt_add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test brisquel_warnings ${arg_LIBRARIES})
-    add_test(NAME ${name} COMMAND ${BRISQUEL_WITH_XVFB} ${arg_WRAPPER} $<TARGET_FILE:${name}>)
+endfunction()
+
+# brisquel_add_e2e_run(<name> <executable> [WRAPPER <script>] [ARGUMENTS <arguments...>]
+#                      [LOCALE <VARIABLE=value...>])
+# A run of an end-to-end test's executable, the test <name>, on a private Xvfb server (inside
+# WRAPPER when given), with QtTest's ARGUMENTS (a test function, for instance), in the locale
+# that the LOCALE variables name (LC_ALL=C.UTF-8 when none is given).
+function(brisquel_add_e2e_run name executable)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "WRAPPER" "ARGUMENTS;LOCALE")
+    if(NOT arg_LOCALE)
+        set(arg_LOCALE LC_ALL=C.UTF-8)
+    endif()
+    add_test(NAME ${name}
+        COMMAND ${BRISQUEL_WITH_XVFB} ${arg_WRAPPER} $<TARGET_FILE:${executable}> ${arg_ARGUMENTS})
     set_tests_properties(${name} PROPERTIES
         # The test itself needs no display of its own; the programs it starts use Xvfb's.
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${arg_LOCALE}"
         # On X, system libraries built without frame pointers (libdbus) leak: the slow unwinder
         # gives LeakSanitizer the stacks that tests/sanitizers/lsan.supp names them by.
         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0"

@@ -148,9 +148,6 @@ public:
 
     //! How many times Orca has cleared its generator's cache (Orca 48: every 2 s).
     qsizetype cacheClearings() const { return m_cacheClearings; }
-    //! How many times Orca has cleared what it knows of objects: whether they are gone, and with
-    //! it, at the same time, their labels (Orca 48: every 60 s, and on some events).
-    qsizetype objectCacheClearings() const { return m_objectCacheClearings; }
 
     //! Orca has handled every event it queued: its queue is empty, and it is not in an event.
     bool eventsHandled() const { return m_eventsHandled == m_eventsQueued; }
@@ -195,8 +192,6 @@ private:
             m_eventsHandled += match.captured(1).toInt();
         } else if (line.endsWith(" - GENERATOR: Clearing cache."_L1)) {
             ++m_cacheClearings;
-        } else if (line.contains(" - AXObject: Clearing local cache."_L1)) {
-            ++m_objectCacheClearings;
         }
     }
 
@@ -206,7 +201,6 @@ private:
     qsizetype m_eventsQueued = 0;
     qsizetype m_eventsHandled = 0;
     qsizetype m_cacheClearings = 0;
-    qsizetype m_objectCacheClearings = 0;
 };
 
 // The key Orca sees pressed first for xdotool's \a keys ("shift+Tab" presses Shift_L first), or
@@ -254,9 +248,8 @@ private:
 
     std::unique_ptr<OrcaLog> m_log;
     int m_orcaVersion = 0;
-    // When a program of the test last ended; none before the first.
-    std::optional<qsizetype> m_objectCacheClearingsAtStop;
-    qsizetype m_programStart = 0; // Orca's log when the program started
+    bool m_programStarted = false; // in this Orca session
+    qsizetype m_programStart = 0;  // Orca's log when the program started
     QProcess m_program;
 };
 
@@ -282,22 +275,19 @@ QStringList tst_E2eOrca::said(const Step &step) const
     return inFrench() ? wording.french : wording.english;
 }
 
-// What Orca says from here on is about the program.
+// What Orca says from here on is about the program. The program starts once in an Orca session:
+// Orca 48.1 keeps the label it read for an object by the object's hash for as long as it runs
+// (its periodic clearing of that cache clears another class's), and a new object can take the
+// hash of one gone, so a program started again under the same Orca can be heard with the labels
+// of the last one's objects ("Date CLIENTS List with 6 items"). CTest runs each test function in
+// a session of its own.
 void tst_E2eOrca::init()
 {
+    QVERIFY2(!m_programStarted,
+             "the program already ran in this Orca session: run one test function at a time, "
+             "each under with-orca.sh (as CTest does)");
+    m_programStarted = true;
     m_log->read();
-    // Orca 48 keeps what it knows of an object (its label, that it is gone) by the object's
-    // hash, which a new object can take over from one gone: a program started after another has
-    // ended, before Orca has forgotten the first one's objects, may be heard with their labels, or
-    // not at all ("Ignoring defunct object"). A user starts the program again after that.
-    if (m_orcaVersion >= 48 && m_objectCacheClearingsAtStop) {
-        const auto forgotten = [this] {
-            m_log->read();
-            return m_log->objectCacheClearings() > *m_objectCacheClearingsAtStop;
-        };
-        QVERIFY2(QTest::qWaitFor(forgotten, 90'000),
-                 "Orca did not clear what it knows of objects within 90 s");
-    }
     m_programStart = m_log->size();
     startProgram();
 }
@@ -305,8 +295,6 @@ void tst_E2eOrca::init()
 void tst_E2eOrca::cleanup()
 {
     stopProgram();
-    m_log->read();
-    m_objectCacheClearingsAtStop = m_log->objectCacheClearings();
 }
 
 void tst_E2eOrca::stopProgram()

@@ -8,8 +8,9 @@
 # not have it. Each part starts once the one before it is ready, as each tells, and the command
 # once Orca is; a part not ready within a minute ends the script with its log. Everything
 # started here is ended here, by process id. When the command fails, Orca's log is kept in the
-# working folder, as orca-<locale>.log. Exit status: the command's; 77 (skipped) when another
-# Orca already runs for this user, since Orca refuses to run twice for one user.
+# working folder, as orca-<locale>-<the command's first argument>.log. Exit status: the
+# command's; 77 (skipped) when another Orca already runs for this user, since Orca refuses to run
+# twice for one user.
 set -uo pipefail
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -193,7 +194,8 @@ if ! kill -0 "$orca_pid" 2>/dev/null; then
     cat "$dir/orca.out" >&2
 fi
 if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
-    kept=$PWD/orca-$session_locale.log
+    # Named after the locale and the command's first argument (the test function run).
+    kept=$PWD/orca-$session_locale${2:+-${2//\//_}}.log
     if cp "$BRISQUEL_ORCA_LOG" "$kept"; then
         echo "with-orca: Orca's log is kept in $kept" >&2
     fi
