@@ -27,10 +27,12 @@ public:
 
     void build(const QByteArray &description);
 
-    //! The deepest nesting of controls, the most controls and the longest description read.
+    //! The deepest nesting of controls (Qt recurses once a level as it shows and paints them and
+    //! delivers their events), the most controls and the longest description: far beyond any
+    //! window a person designs, they keep what a description costs in proportion to it.
     static constexpr int maxNesting = 32;
     static constexpr int maxControls = 2000;
-    static constexpr qsizetype maxDescriptionSize = 1024 * 1024;
+    static constexpr qsizetype maxDescriptionSize = 16 * 1024 * 1024;
 
 private:
     struct OpenControl
