@@ -543,6 +543,10 @@ void FormBuilder::applyTabStops()
             problem(u"the tab stop %1 names no control%2"_s.arg(stop.name, at(stop.line)));
             continue;
         }
+        if (stops.contains(control)) {
+            problem(u"the tab stop %1 is given twice%2"_s.arg(stop.name, at(stop.line)));
+            continue;
+        }
         stops.append(control);
     }
     for (qsizetype i = 1; i < stops.size(); ++i)
