@@ -12,6 +12,8 @@
 #include <chrono>
 #include <memory>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -64,6 +66,12 @@ void tst_E2eMemoryLimit::initTestCase()
     if (addressSanitizer)
         QSKIP("AddressSanitizer reserves terabytes of shadow memory at start, which no ulimit -v "
               "in this range allows");
+    // Short of memory, fontconfig writes empty font caches where it may: the test's own only.
+    const QByteArray caches = qgetenv("BRISQUEL_PRIVATE_CACHES");
+    QVERIFY2(!caches.isEmpty() && caches == qgetenv("XDG_CACHE_HOME")
+                 && ::access("/var/cache/fontconfig", W_OK) != 0,
+             "the font caches of the machine or the user are writable here: run the test under "
+             "with-private-caches.sh");
     QVERIFY(m_runtimeDirectory.isValid());
     QVERIFY(QFileInfo(brisquel).isExecutable());
     m_x = std::make_unique<XDisplay>();
