@@ -42,6 +42,8 @@ function(brisquel_add_test_run name executable)
     else()
         add_test(NAME ${name}
             COMMAND ${BRISQUEL_WITH_PRIVATE_CACHES} $<TARGET_FILE:${executable}> ${ARGN})
+        # Where with-private-caches.sh cannot keep the machine's cache from the test.
+        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
     endif()
 endfunction()
 
@@ -82,5 +84,6 @@ function(brisquel_add_e2e_run name executable)
         # gives LeakSanitizer the stacks that tests/sanitizers/lsan.supp names them by.
         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0"
         LABELS e2e
+        SKIP_RETURN_CODE 77
         TIMEOUT 300)
 endfunction()
