@@ -122,6 +122,11 @@ void tst_E2eMemoryLimit::endsAtEveryLimit()
     environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
     environment.insert(u"MALLOC_ARENA_MAX"_s, u"1"_s);
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeDirectory.path());
+    // Caches of this start's own: short of memory, fontconfig writes empty ones, newer than the
+    // machine's, which the next start would read.
+    const QTemporaryDir caches;
+    QVERIFY(caches.isValid());
+    environment.insert(u"XDG_CACHE_HOME"_s, caches.path());
     m_program.setProcessEnvironment(environment);
     m_standardError.clear();
     m_program.start(u"sh"_s,
