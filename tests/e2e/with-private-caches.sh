@@ -10,14 +10,16 @@
 # machine's font cache (/var/cache/fontconfig) and the user's (fontconfig in
 # ${XDG_CACHE_HOME:-~/.cache}, ~/.fontconfig) are read-only: fontconfig still reads them, and
 # writes what it makes into the new XDG_CACHE_HOME. As root it is a mount namespace; as another
-# user, first a user namespace where the user is root, to mount, then one nested in it where the
-# user is itself again, for the command. Where the kernel gives no user namespace, the command
-# runs without one: the user cannot write the machine's cache (checked; else the script ends
-# with 77, skipped), and the user's own are not among fontconfig's folders once XDG_CACHE_HOME is
-# another. The command's exit status is the script's.
+# user (or root where it may not make one), first a user namespace where the user is root, to
+# mount, then one nested in it where the user is itself again, for the command. Where the kernel
+# gives no user namespace either, the command runs without one: the user cannot write the
+# machine's cache (checked; else the script ends with 77, skipped), and the user's own are not
+# among fontconfig's folders once XDG_CACHE_HOME is another. The command's exit status is the
+# script's.
 set -uo pipefail
 
-read_only=(/var/cache/fontconfig "${XDG_CACHE_HOME:-$HOME/.cache}/fontconfig" "$HOME/.fontconfig")
+read_only=(/var/cache/fontconfig)
+[ -z "${HOME:-}" ] || read_only+=("${XDG_CACHE_HOME:-$HOME/.cache}/fontconfig" "$HOME/.fontconfig")
 
 # In the namespace: the caches made read-only, then the command, as the user who started this.
 if [ "${BRISQUEL_PRIVATE_CACHES_STAGE:-}" = mount ]; then
@@ -48,7 +50,7 @@ trap 'rm -rf "$dir"' EXIT
 export BRISQUEL_PRIVATE_CACHES=$dir
 stage=(env BRISQUEL_PRIVATE_CACHES_STAGE=mount BRISQUEL_PRIVATE_CACHES_USER="$(id -u)"
     BRISQUEL_PRIVATE_CACHES_GROUP="$(id -g)" bash "${BASH_SOURCE[0]}" "$@")
-if [ "$(id -u)" = 0 ]; then
+if [ "$(id -u)" = 0 ] && unshare --mount true 2>/dev/null; then
     unshare --mount --propagation private -- "${stage[@]}"
 elif unshare --user --map-root-user --mount true 2>/dev/null; then
     unshare --user --map-root-user --mount --propagation private -- "${stage[@]}"
