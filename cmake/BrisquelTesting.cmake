@@ -3,6 +3,14 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
 set(BRISQUEL_WITH_XVFB ${CMAKE_CURRENT_LIST_DIR}/../tests/e2e/with-xvfb.sh)
+# Every test on Linux runs with caches of its own, the machine's and the user's read-only: a
+# program started short of memory, for one, would write broken font caches for every program.
+# On Windows (under Wine) the test executables are started as they are.
+if(WIN32)
+    set(BRISQUEL_WITH_PRIVATE_CACHES)
+else()
+    set(BRISQUEL_WITH_PRIVATE_CACHES ${CMAKE_CURRENT_LIST_DIR}/../tests/e2e/with-private-caches.sh)
+endif()
 
 # The Qt platform in-process tests run on: offscreen, or on Windows the real one (a Windows build
 # built here runs its tests under Wine, on the X server that DISPLAY names).
@@ -18,11 +26,25 @@ function(brisquel_add_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
     qt_add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test brisquel_warnings ${arg_LIBRARIES})
-    add_test(NAME ${name} COMMAND ${name})
+    brisquel_add_test_run(${name} ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=${BRISQUEL_TEST_PLATFORM};LC_ALL=C.UTF-8"
         LABELS unit
         TIMEOUT 120)
+endfunction()
+
+# brisquel_add_test_run(<name> <executable> [<arguments...>])
+# The test <name>: the executable target <executable> run with <arguments...>, with caches of its
+# own on Linux.
+function(brisquel_add_test_run name executable)
+    if(WIN32)
+        add_test(NAME ${name} COMMAND ${executable} ${ARGN})
+    else()
+        add_test(NAME ${name}
+            COMMAND ${BRISQUEL_WITH_PRIVATE_CACHES} $<TARGET_FILE:${executable}> ${ARGN})
+        # Where with-private-caches.sh cannot keep the machine's cache from the test.
+        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+    endif()
 endfunction()
 
 # brisquel_add_e2e_test(<name> SOURCES <files...> [LIBRARIES <targets...>] [WRAPPER <script>])
@@ -53,7 +75,8 @@ function(brisquel_add_e2e_run name executable)
         set(arg_LOCALE LC_ALL=C.UTF-8)
     endif()
     add_test(NAME ${name}
-        COMMAND ${BRISQUEL_WITH_XVFB} ${arg_WRAPPER} $<TARGET_FILE:${executable}> ${arg_ARGUMENTS})
+        COMMAND ${BRISQUEL_WITH_PRIVATE_CACHES} ${BRISQUEL_WITH_XVFB} ${arg_WRAPPER}
+            $<TARGET_FILE:${executable}> ${arg_ARGUMENTS})
     set_tests_properties(${name} PROPERTIES
         # The test itself needs no display of its own; the programs it starts use Xvfb's.
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${arg_LOCALE}"
@@ -61,5 +84,6 @@ function(brisquel_add_e2e_run name executable)
         # gives LeakSanitizer the stacks that tests/sanitizers/lsan.supp names them by.
         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0"
         LABELS e2e
+        SKIP_RETURN_CODE 77
         TIMEOUT 300)
 endfunction()

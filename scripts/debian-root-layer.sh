@@ -8,6 +8,7 @@
 #       its status; called from that run, returns at once. Mounts made there are seen by nothing
 #       outside, and every process started there ends with the namespace's first one, SCRIPT.
 #       A program of this machine (a screen reader, an X server) is not seen inside either.
+#       The layer's mount point (below) is made before and removed after.
 #   debian_root_enter CACHED CHECKOUT BUILD
 #       Mounts a layer of its own (overlayfs on a tmpfs) above the cached root CACHED, with /proc,
 #       /sys, /dev, an empty /tmp and /dev/shm, the checkout CHECKOUT at /brisquel, read-only, and
@@ -21,9 +22,16 @@ debian_root_namespaces() {
     local script=$1
     shift
     if [ "${BRISQUEL_IN_DEBIAN_ROOT_NAMESPACE:-}" != "$$" ]; then
+        # The layer's mount point is made here, outside, and removed here once the namespaces
+        # have ended: mounted on only inside them, it is an empty folder here all along.
+        local status=0
+        debian_root_layers=$(mktemp -d)
+        trap 'rmdir "$debian_root_layers"' EXIT
         # shellcheck disable=SC2016 # expanded by the bash inside the namespaces
-        exec unshare --mount --propagation private --pid --fork \
-            bash -c 'BRISQUEL_IN_DEBIAN_ROOT_NAMESPACE=$$ exec bash "$0" "$@"' "$script" "$@"
+        BRISQUEL_DEBIAN_ROOT_LAYERS=$debian_root_layers unshare --mount --propagation private --pid --fork \
+            bash -c 'BRISQUEL_IN_DEBIAN_ROOT_NAMESPACE=$$ exec bash "$0" "$@"' "$script" "$@" ||
+            status=$?
+        exit $status
     fi
     unset BRISQUEL_IN_DEBIAN_ROOT_NAMESPACE
 }
@@ -34,7 +42,7 @@ debian_root_enter() {
     local layers
     # The build folder's mount point, made before the checkout is mounted read-only.
     mkdir -p "$build" "$cache" "$checkout/build"
-    layers=$(mktemp -d)
+    layers=$BRISQUEL_DEBIAN_ROOT_LAYERS
     mount -t tmpfs -o mode=0755 brisquel-layer "$layers"
     mkdir "$layers/upper" "$layers/work" "$layers/root"
     debian_root=$layers/root

@@ -60,7 +60,15 @@ in_root bash -c 'cd /brisquel && source scripts/packages.sh &&
         env HOME=/nonexistent bash scripts/ensure-packages.sh "${test_packages[@]}"' ||
     fail "scripts/ensure-packages.sh, run by a user without sudo with every package installed, does not end with 0"
 echo "scripts/ensure-packages.sh finds every package installed"
+# No test may change the root's font caches (scripts/font-caches.sh), as on this machine. They are
+# brought up to date first, in the layer: the cached root's may be older than a font folder that
+# a package changed after fontconfig's trigger, and the first program to read them would write
+# them again.
+in_root sh -c '! command -v fc-cache >/dev/null || fc-cache'
+in_root bash /brisquel/scripts/font-caches.sh list /tmp/font-caches
 status=0
 in_root "${compiler_cache[@]}" sh -c 'cd /brisquel && exec nice "$@"' sh "${command[@]}" || status=$?
+in_root bash /brisquel/scripts/font-caches.sh compare /tmp/font-caches "${command[*]} on $codename" ||
+    status=1
 echo "== ${command[*]} on $codename ended with status $status after $((SECONDS - started)) s"
 exit $status

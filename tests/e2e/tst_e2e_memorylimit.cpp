@@ -12,6 +12,8 @@
 #include <chrono>
 #include <memory>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -64,6 +66,12 @@ void tst_E2eMemoryLimit::initTestCase()
     if (addressSanitizer)
         QSKIP("AddressSanitizer reserves terabytes of shadow memory at start, which no ulimit -v "
               "in this range allows");
+    // Short of memory, fontconfig writes empty font caches where it may: the test's own only.
+    const QByteArray caches = qgetenv("BRISQUEL_PRIVATE_CACHES");
+    QVERIFY2(!caches.isEmpty() && caches == qgetenv("XDG_CACHE_HOME")
+                 && ::access("/var/cache/fontconfig", W_OK) != 0,
+             "the font caches of the machine or the user are writable here: run the test under "
+             "with-private-caches.sh");
     QVERIFY(m_runtimeDirectory.isValid());
     QVERIFY(QFileInfo(brisquel).isExecutable());
     m_x = std::make_unique<XDisplay>();
@@ -114,6 +122,11 @@ void tst_E2eMemoryLimit::endsAtEveryLimit()
     environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
     environment.insert(u"MALLOC_ARENA_MAX"_s, u"1"_s);
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeDirectory.path());
+    // Caches of this start's own: short of memory, fontconfig writes empty ones, newer than the
+    // machine's, which the next start would read.
+    const QTemporaryDir caches;
+    QVERIFY(caches.isValid());
+    environment.insert(u"XDG_CACHE_HOME"_s, caches.path());
     m_program.setProcessEnvironment(environment);
     m_standardError.clear();
     m_program.start(u"sh"_s,

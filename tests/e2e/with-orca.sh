@@ -9,8 +9,8 @@
 # once Orca is; a part not ready within a minute ends the script with its log. Everything
 # started here is ended here, by process id. When the command fails, Orca's log is kept in the
 # working folder, as orca-<locale>-<the command's first argument>.log. Exit status: the
-# command's; 77 (skipped) when another Orca already runs for this user, since Orca refuses to run
-# twice for one user.
+# command's; 77 (skipped) when another Orca runs for this user, since Orca refuses to run twice
+# for one user (sessions of this script take turns: see below).
 set -uo pipefail
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -23,6 +23,23 @@ for program in orca speech-dispatcher openbox dbus-daemon /usr/libexec/at-spi-bu
         exit 1
     fi
 done
+# Orca runs once per user, and one started while another runs ends at once with an error. Looking
+# for another Orca and starting this session's are one step: sessions take turns under a lock of
+# the user's, which this script holds until its Orca has ended, and which nothing it starts
+# inherits. A session that finds the lock taken waits for it, two minutes at most (a session lasts
+# some seconds), else is skipped; one that finds an Orca running that no session started (the
+# user's own) is skipped.
+orca_lock_file=/tmp/brisquel-orca-$(id -u).lock
+if ! exec {orca_lock}>>"$orca_lock_file" || [ ! -O "$orca_lock_file" ]; then
+    echo "with-orca: cannot take $orca_lock_file, the lock of this user's Orca sessions:" \
+        "it must be a file of this user's" >&2
+    exit 1
+fi
+if ! flock --wait 120 "$orca_lock"; then
+    echo "with-orca: SKIPPED: another Orca session of this user held $orca_lock_file" \
+        "for two minutes, and Orca runs only once per user." >&2
+    exit 77
+fi
 if pgrep -u "$(id -u)" -x orca >/dev/null; then
     echo "with-orca: SKIPPED: Orca already runs for this user, and Orca runs only once per user." >&2
     exit 77
@@ -140,7 +157,7 @@ wait_until() {
 }
 # Starts "${@:2}" in the background, its output in the log file $1.
 start() {
-    "${@:2}" >"$1" 2>&1 &
+    "${@:2}" >"$1" 2>&1 {orca_lock}>&- &
     pids+=($!)
     log[$!]=$1
 }
@@ -187,7 +204,7 @@ orca_pid=$!
 wait_until $orca_pid Orca grep -qsE "ORCA: Starting (registry|Atspi main event loop)$" \
     "$BRISQUEL_ORCA_LOG"
 
-"$@"
+"$@" {orca_lock}>&-
 status=$?
 if ! kill -0 "$orca_pid" 2>/dev/null; then
     echo "with-orca: Orca ended before the test did:" >&2
