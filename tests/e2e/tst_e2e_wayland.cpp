@@ -33,7 +33,7 @@ constexpr QSize form1Size(487, 498);
 
 // libwayland's trace of a client's requests (WAYLAND_DEBUG=1), one a line:
 // "[1234.567]  -> interface@id.request(arguments)"; libwayland 1.23 writes "interface#id" and
-// may name the event queue before the arrow.
+// names the event queue before the arrow ("{Default Queue}").
 const QRegularExpression
     traceRequest(uR"re(^\[[^\]]*\].*->\s+(\w+)[@#](\d+)\.(\w+)\((.*)\)\s*$)re"_s,
                  QRegularExpression::MultilineOption);
