@@ -11,6 +11,13 @@ namespace PlatformChoice {
 
 namespace {
 
+// Where Qt has both and chooses between them itself.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+constexpr bool qtHasX11AndWayland = true;
+#else
+constexpr bool qtHasX11AndWayland = false;
+#endif
+
 /*
     Whether the command line names a platform as Qt 6.4 to 6.8 read it when they start the
     widgets (QGuiApplicationPrivate::createPlatformIntegration): "-platform name" or
@@ -52,7 +59,8 @@ bool namesPlatform(int argc, const char *const *argv)
 
 QByteArray choose(const QProcessEnvironment &environment, int argc, const char *const *argv)
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qtHasX11AndWayland)
+        return {};
     // Qt reads an empty QT_QPA_PLATFORM as none, and puts Wayland first when WAYLAND_DISPLAY is
     // set or the session says it is Wayland's.
     const bool userNamesPlatform
@@ -62,11 +70,6 @@ QByteArray choose(const QProcessEnvironment &environment, int argc, const char *
     const bool x11IsThere = !environment.value(u"DISPLAY"_s).isEmpty();
     if (!userNamesPlatform && qtTakesWaylandFirst && x11IsThere)
         return QByteArray(x11First);
-#else
-    Q_UNUSED(environment);
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-#endif
     return {};
 }
 
