@@ -86,10 +86,11 @@ private slots:
     void cleanup();
 
     void opensAtItsPlaceThroughXWayland();
+    void runsOnWaylandWhenTheUserSaysSo_data();
     void runsOnWaylandWhenTheUserSaysSo();
 
 private:
-    bool start(const QStringList &settings = {});
+    bool start(const QStringList &settings = {}, const QStringList &arguments = {});
     bool connectedTo(const QStringList &addresses);
     QByteArray standardError();
     QString diagnostics();
@@ -135,7 +136,7 @@ void tst_E2eWayland::cleanup()
 }
 
 // Started as from the desktop, with the session's environment, and the settings given.
-bool tst_E2eWayland::start(const QStringList &settings)
+bool tst_E2eWayland::start(const QStringList &settings, const QStringList &arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(u"QT_QPA_PLATFORM"_s); // the test's own
@@ -145,7 +146,7 @@ bool tst_E2eWayland::start(const QStringList &settings)
     }
     m_process.setProcessEnvironment(environment);
     m_standardError.clear();
-    m_process.start(brisquel);
+    m_process.start(brisquel, arguments);
     return m_process.waitForStarted();
 }
 
@@ -216,6 +217,16 @@ void tst_E2eWayland::opensAtItsPlaceThroughXWayland()
     QCOMPARE(standardError(), QByteArray());
 }
 
+void tst_E2eWayland::runsOnWaylandWhenTheUserSaysSo_data()
+{
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("QT_QPA_PLATFORM=wayland")
+        << QStringList{u"QT_QPA_PLATFORM=wayland"_s} << QStringList();
+    QTest::newRow("-platform wayland")
+        << QStringList() << QStringList{u"-platform"_s, u"wayland"_s};
+}
+
 /*
     The user's own choice is kept. Nothing outside a Wayland compositor can close a Wayland
     client's window (the compositor alone asks it to close, from its user's input, which headless
@@ -223,7 +234,9 @@ void tst_E2eWayland::opensAtItsPlaceThroughXWayland()
 */
 void tst_E2eWayland::runsOnWaylandWhenTheUserSaysSo()
 {
-    QVERIFY2(start({u"QT_QPA_PLATFORM=wayland"_s, u"WAYLAND_DEBUG=1"_s}),
+    QFETCH(QStringList, settings);
+    QFETCH(QStringList, arguments);
+    QVERIFY2(start(settings + QStringList{u"WAYLAND_DEBUG=1"_s}, arguments),
              qPrintable(m_process.errorString()));
     bool shown = false;
     bool onX11 = false;
