@@ -56,6 +56,9 @@ test_packages=(
     locales
     # ./test's builds compile through it (scripts/compiler-cache.sh).
     ccache
+    # The window on a Wayland desktop: weston, a Wayland compositor run headless, with XWayland,
+    # its X server; and Qt's Wayland platform, which Qt would choose there on its own.
+    weston xwayland qt6-wayland
 )
 
 # To cross-build the Windows program and run its tests under Wine, on top of the test packages:

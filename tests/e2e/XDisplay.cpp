@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <type_traits>
+#include <vector>
 
 #include <poll.h>
 
@@ -62,6 +63,19 @@ struct XDisplay::Private
             XFreeStringList(list);
         XFree(value.value);
         return result;
+    }
+
+    void appendChildren(Window window, std::vector<Window> &windows) const
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return;
+        windows.insert(windows.end(), children, children + count);
+        if (children)
+            XFree(children);
     }
 
     void noteName(Window window)
@@ -193,6 +207,54 @@ XDisplay::WindowId XDisplay::mappedWindow(const QString &name, qint64 processId)
 QStringList XDisplay::namesSeen() const
 {
     return d->namesSeen;
+}
+
+XDisplay::WindowId XDisplay::clientWindow(const QString &name, qint64 processId) const
+{
+    std::vector<Window> windows{d->root};
+    while (!windows.empty()) {
+        const Window window = windows.back();
+        windows.pop_back();
+        XWindowAttributes attributes{};
+        if (window != d->root && d->text(window, XA_WM_NAME) == name
+            && d->processId(window) == processId
+            && XGetWindowAttributes(d->display, window, &attributes)
+            && attributes.map_state == IsViewable)
+            return window;
+        d->appendChildren(window, windows);
+    }
+    return 0;
+}
+
+bool XDisplay::hasWindowOf(qint64 processId) const
+{
+    std::vector<Window> windows{d->root};
+    while (!windows.empty()) {
+        const Window window = windows.back();
+        windows.pop_back();
+        if (window != d->root && d->processId(window) == processId)
+            return true;
+        d->appendChildren(window, windows);
+    }
+    return false;
+}
+
+XDisplay::SizeHints XDisplay::normalHints(WindowId window) const
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    SizeHints result;
+    if (!XGetWMNormalHints(d->display, window, &hints, &supplied))
+        return result;
+    // The position and size fields are obsolete in Xlib's eyes, but ICCCM keeps them for USPosition
+    // and USSize, and window managers read them there.
+    result.userPosition = (hints.flags & USPosition) != 0;
+    result.position = {hints.x, hints.y};
+    result.userSize = (hints.flags & USSize) != 0;
+    result.size = {hints.width, hints.height};
+    result.northWestGravity
+        = (hints.flags & PWinGravity) != 0 && hints.win_gravity == NorthWestGravity;
+    return result;
 }
 
 QString XDisplay::netWmName(WindowId window) const

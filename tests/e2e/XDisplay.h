@@ -3,7 +3,9 @@
 
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +52,27 @@ public:
     //! Whether a top-level window of \a processId's has been mapped with the name \a name since
     //! this connection was opened.
     bool wasMapped(const QString &name, qint64 processId) const;
+
+    /*!
+        The viewable window named \a name whose _NET_WM_PID is \a processId, wherever it is in
+        the window tree: a window manager that frames the windows it manages (weston's on
+        XWayland) makes each the child of a frame of its own. 0 when there is none.
+    */
+    WindowId clientWindow(const QString &name, qint64 processId) const;
+    //! Whether any window in the tree, mapped or not, has \a processId as its _NET_WM_PID.
+    bool hasWindowOf(qint64 processId) const;
+
+    //! What a window asks its window manager for in WM_NORMAL_HINTS (ICCCM 4.1.2.3).
+    struct SizeHints
+    {
+        bool userPosition = false; //!< USPosition: the position is the user's, to keep
+        QPoint position;
+        bool userSize = false; //!< USSize
+        QSize size;
+        bool northWestGravity = false; //!< PWinGravity, NorthWestGravity
+    };
+    //! \a window's WM_NORMAL_HINTS; all false when it has none.
+    SizeHints normalHints(WindowId window) const;
 
     QString netWmName(WindowId window) const; //!< _NET_WM_NAME; the name above is WM_NAME
     qint64 processId(WindowId window) const;  //!< _NET_WM_PID, or -1

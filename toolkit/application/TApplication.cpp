@@ -7,6 +7,7 @@
 #include "ErrorReport.h"
 #include "Exception.h"
 #include "MessageInterception.h"
+#include "PlatformChoice.h"
 #include "QtTranslations.h"
 #include "StartupFaults.h"
 #include "StartupMessages.h"
@@ -149,6 +150,7 @@ void TApplication::Initialize()
     static char *noArguments[] = {nullptr};
     int &argc = m_argc ? *m_argc : noArgumentCount;
     char **argv = m_argc ? m_argv : noArguments;
+    PlatformChoice::apply(argc, argv);
     {
         const StartupMessages heldBack(argc, argv);
         m_widgets = std::make_unique<GuardedApplication>(argc, argv);
