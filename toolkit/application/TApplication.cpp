@@ -80,7 +80,7 @@ void endOnDisplayFailure()
                   "program cannot go on without its display."_s.arg(display);
         break;
     case DisplayConnection::Failure::Other:
-        className = u"EDisplayLost"_s;
+        className = u"EDisplayError"_s;
         message = u"The connection to the display %1 was closed by the X library (xcb): %2. The "
                   "window could not stay open."_s.arg(display, DisplayConnection::failureReason());
         break;
@@ -113,7 +113,7 @@ void routeQtMessage(QtMsgType type, const QMessageLogContext &context, const QSt
     paint) is gone when this runs. On the main thread nothing uses it any more; exit() on another
     thread destroys it while the loop may still use it, which nothing here can prevent.
 */
-void endOnExitWhileRunning()
+void endOnExit()
 {
     endOnDisplayFailure();
     if (!Application.Running())
@@ -180,7 +180,7 @@ void TApplication::Initialize()
     DisplayConnection::remember();
     installQtTranslations();
     QApplication::setWindowIcon(applicationIcon());
-    static const bool registered = std::atexit(endOnExitWhileRunning) == 0;
+    static const bool registered = std::atexit(endOnExit) == 0;
     Q_UNUSED(registered);
 }
 
