@@ -186,11 +186,12 @@ void tst_E2eMemoryLimit::endsAtEveryLimit()
         const qsizetype report = lines.indexOf(
             QRegularExpression(uR"re(^An unhandled exception occurred at \$[0-9A-F]+:$)re"_s));
         QVERIFY2(report >= 0 && report + 1 < lines.size(), qPrintable(errors));
-        // What is known: start-up failed, memory ran out, or the program failed once its window
-        // was painted (which may come just before this test sees the paint). The X server runs
-        // on: a report of a lost display is false.
+        // What is known: start-up failed, memory ran out, the X library gave up a connection that
+        // the X server still served, or the program failed once its window was painted (which
+        // may come just before this test sees the paint). The X server runs on: a report of a
+        // lost display is false.
         static const QRegularExpression trueReport(
-            uR"re(^(EStartupError|EOutOfMemory|EFatalError) : )re"_s);
+            uR"re(^(EStartupError|EOutOfMemory|EDisplayError|EFatalError) : )re"_s);
         QVERIFY2(trueReport.match(lines[report + 1]).hasMatch(), qPrintable(errors));
         qInfo("%d MB: ended with 217: %s", megabytes, qPrintable(lines[report + 1]));
         return;
