@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #if __has_include(<execinfo.h>) && defined(Q_OS_LINUX)
-#define BRISQUEL_HAVE_STARTUP_FAULTS 1
+#define BRISQUEL_HAVE_FATAL_SIGNALS 1
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace FatalSignals {
 
-#ifdef BRISQUEL_HAVE_STARTUP_FAULTS
+#ifdef BRISQUEL_HAVE_FATAL_SIGNALS
 
 namespace {
 
