@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The display goes away under the running program, each time on an X server of the test's own:
-// the program ends with its report and a defined exit status, never a crash.
+// the program ends with its report and a defined exit status, never a crash, whatever logging
+// rules its user keeps.
+#include "LoggingRules.h"
 #include "XDisplay.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -125,19 +128,34 @@ void tst_E2eDisplayLost::stopServer()
 void tst_E2eDisplayLost::endsWithReport_data()
 {
     QTest::addColumn<Loss>("loss");
-    QTest::newRow("X server ends") << Loss::ServerEnds;
-    QTest::newRow("X server killed") << Loss::ServerKilled;
-    QTest::newRow("xkill -id on the window") << Loss::ClientKilled;
+    QTest::addColumn<LoggingRules>("rules");
+    const std::pair<const char *, Loss> losses[] = {
+        {"X server ends", Loss::ServerEnds},
+        {"X server killed", Loss::ServerKilled},
+        {"xkill -id on the window", Loss::ClientKilled},
+    };
+    for (const LoggingRules rules :
+         {LoggingRules::None, LoggingRules::Environment, LoggingRules::ConfigFile}) {
+        for (const auto &[name, loss] : losses) {
+            if (rules == LoggingRules::None)
+                QTest::newRow(name) << loss << rules;
+            else
+                QTest::addRow("%s, %s", name, loggingRulesName(rules)) << loss << rules;
+        }
+    }
 }
 
 void tst_E2eDisplayLost::endsWithReport()
 {
     QFETCH(Loss, loss);
+    QFETCH(LoggingRules, rules);
     QVERIFY2(startServer(), "Xvfb did not start");
 
     // Started as from a desktop, in a folder of its own where a core dump would land.
     const QTemporaryDir workingDirectory;
+    const QTemporaryDir configHome;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QVERIFY(applyLoggingRules(rules, environment, configHome.path()));
     environment.remove(u"QT_QPA_PLATFORM"_s);
     environment.remove(u"WAYLAND_DISPLAY"_s);
     environment.insert(u"DISPLAY"_s, m_display);

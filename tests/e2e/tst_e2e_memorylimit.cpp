@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The program started under a limit on its address space (ulimit -v): at each limit it either
-// opens its window, paints it and ends with 0 when it is closed, or ends with the start-up report
-// and 217. It never waits for ever, as it did where Qt could not start the threads it needs.
+// opens its window, paints it and ends with 0 when it is closed, or ends with a report that is
+// true and 217. It never waits for ever, as it did where Qt could not start the threads it needs,
+// and never blames the display for memory it lacked. So it does in the environment its users
+// have, and under logging rules that hide Qt's warnings.
+#include "LoggingRules.h"
 #include "XDisplay.h"
 
 #include <QProcess>
@@ -9,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -26,6 +30,12 @@ constexpr auto startTimeout = 60s;
 constexpr int exitTimeoutMs = 10'000;
 constexpr int exitCodeOfUnhandledError = 217;
 constexpr int highestLimit = 160; // megabytes
+
+// How the C library's malloc reserves address space for its arenas.
+enum class Arenas {
+    One, // MALLOC_ARENA_MAX=1: what the program itself needs, and nothing of the machine's
+    AsUsersHaveIt, // one more of 64 MB for each thread that finds the others taken
+};
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool addressSanitizer = true;
@@ -53,6 +63,7 @@ private slots:
     void endsAtEveryLimit();
 
 private:
+    void startUnderLimit(int megabytes, const QProcessEnvironment &environment);
     QString diagnostics();
 
     QTemporaryDir m_runtimeDirectory;
@@ -99,42 +110,72 @@ void tst_E2eMemoryLimit::endsAtEveryLimit_data()
 {
     QTest::addColumn<int>("megabytes");
     QTest::addColumn<bool>("windowRequired");
+    QTest::addColumn<Arenas>("arenas");
+    QTest::addColumn<LoggingRules>("rules");
+    // 104 and 122 MB are where a start without the pinned arenas ran short in the X library's
+    // own allocations, and after the first paint.
+    QList<int> limits;
     for (int megabytes = 80; megabytes < highestLimit; megabytes += 10)
-        QTest::addRow("%d MB", megabytes) << megabytes << false;
-    // The program is no heavier than this: here it must show its window.
-    QTest::addRow("%d MB", highestLimit) << highestLimit << true;
+        limits.append(megabytes);
+    limits.append({104, 122});
+    std::sort(limits.begin(), limits.end());
+    const auto addRows = [&](Arenas arenas, LoggingRules rules, const char *suffix) {
+        for (const int megabytes : std::as_const(limits))
+            QTest::addRow("%d MB%s", megabytes, suffix) << megabytes << false << arenas << rules;
+        // The program is no heavier than this: here it must show its window. Each arena of the
+        // C library's takes 64 MB of address space more, as many as threads ran at once.
+        QTest::addRow("%d MB%s", highestLimit, suffix)
+            << highestLimit << (arenas == Arenas::One) << arenas << rules;
+    };
+    addRows(Arenas::One, LoggingRules::None, "");
+    addRows(Arenas::One, LoggingRules::Environment, ", QT_LOGGING_RULES hides warnings");
+    addRows(Arenas::One, LoggingRules::ConfigFile, ", qtlogging.ini hides warnings");
+    addRows(Arenas::AsUsersHaveIt, LoggingRules::None, ", malloc arenas as users have them");
 }
 
-void tst_E2eMemoryLimit::endsAtEveryLimit()
+// The program under sh's ulimit, with a thread's stack of the size the caller left.
+void tst_E2eMemoryLimit::startUnderLimit(int megabytes, const QProcessEnvironment &environment)
 {
-    QFETCH(int, megabytes);
-    QFETCH(bool, windowRequired);
-
-    // The limit counts address space, reserved or used. What the machine and its load decide
-    // is fixed, so that each row measures the program alone: the C library's locale (C.UTF-8 is
-    // built in; another maps the locale archive, whose size is the machine's locales), its
-    // malloc arenas (a thread that finds the lock taken reserves 64 MB for one more, which
-    // depends on how busy the processor is), and the size of each thread's stack (the limit on
-    // the stack's, as the caller left it).
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    environment.remove(u"LANGUAGE"_s);
-    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    environment.insert(u"MALLOC_ARENA_MAX"_s, u"1"_s);
-    environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeDirectory.path());
-    // Caches of this start's own: short of memory, fontconfig writes empty ones, newer than the
-    // machine's, which the next start would read.
-    const QTemporaryDir caches;
-    QVERIFY(caches.isValid());
-    environment.insert(u"XDG_CACHE_HOME"_s, caches.path());
     m_program.setProcessEnvironment(environment);
-    m_standardError.clear();
     m_program.start(u"sh"_s,
                     {u"-c"_s,
                      u"ulimit -s 8192 && ulimit -v \"$1\" && exec \"$2\""_s,
                      u"sh"_s,
                      QString::number(megabytes * 1024),
                      brisquel});
+}
+
+void tst_E2eMemoryLimit::endsAtEveryLimit()
+{
+    QFETCH(int, megabytes);
+    QFETCH(bool, windowRequired);
+    QFETCH(Arenas, arenas);
+    QFETCH(LoggingRules, rules);
+
+    // The limit counts address space, reserved or used. What the machine decides is fixed, so
+    // that each row measures the program: the C library's locale (C.UTF-8 is built in; another
+    // maps the locale archive, whose size is the machine's locales), and the size of each
+    // thread's stack (the limit on the stack's, as the caller left it). The malloc arenas are
+    // the row's: pinned to one, a row measures the program alone; left as users have them, a
+    // thread that finds the lock taken reserves 64 MB for one more, as often as the processor's
+    // load decides.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    environment.remove(u"LANGUAGE"_s);
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    environment.remove(u"MALLOC_ARENA_MAX"_s);
+    if (arenas == Arenas::One)
+        environment.insert(u"MALLOC_ARENA_MAX"_s, u"1"_s);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeDirectory.path());
+    // Caches of this start's own: short of memory, fontconfig writes empty ones, newer than the
+    // machine's, which the next start would read.
+    const QTemporaryDir caches;
+    QVERIFY(caches.isValid());
+    environment.insert(u"XDG_CACHE_HOME"_s, caches.path());
+    const QTemporaryDir configHome;
+    QVERIFY(applyLoggingRules(rules, environment, configHome.path()));
+    m_standardError.clear();
+    startUnderLimit(megabytes, environment);
     QVERIFY(m_program.waitForStarted());
 
     // Until the program ends, or its window is mapped and painted.
@@ -158,8 +199,14 @@ void tst_E2eMemoryLimit::endsAtEveryLimit()
         const qsizetype report = lines.indexOf(
             QRegularExpression(uR"re(^An unhandled exception occurred at \$[0-9A-F]+:$)re"_s));
         QVERIFY2(report >= 0 && report + 1 < lines.size(), qPrintable(errors));
-        QVERIFY2(lines[report + 1].startsWith(u"EStartupError : "_s), qPrintable(errors));
-        qInfo("%d MB: ended at start-up with 217: %s", megabytes, qPrintable(lines[report + 1]));
+        // What is known: start-up failed, memory ran out, the X library gave up a connection that
+        // the X server still served, or the program failed once its window was painted (which
+        // may come just before this test sees the paint). The X server runs on: a report of a
+        // lost display is false.
+        static const QRegularExpression trueReport(
+            uR"re(^(EStartupError|EOutOfMemory|EDisplayError|EFatalError) : )re"_s);
+        QVERIFY2(trueReport.match(lines[report + 1]).hasMatch(), qPrintable(errors));
+        qInfo("%d MB: ended with 217: %s", megabytes, qPrintable(lines[report + 1]));
         return;
     }
     QVERIFY2(window != 0, qPrintable(u"neither a painted window nor an end: "_s + diagnostics()));

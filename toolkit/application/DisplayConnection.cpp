@@ -5,25 +5,33 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <atomic>
+
 #ifdef BRISQUEL_HAVE_XCB
 #include <xcb/xcb.h>
 
 #include <X11/Xlib.h>
+
+#include <poll.h>
+#include <sys/ioctl.h>
 #endif
 
 namespace DisplayConnection {
 
-// Qt 6.4 to 6.8 write "The X11 connection broke (error N). Did the X11 server die?" when the event
-// loop finds the connection broken, and "The X11 connection broke: <reason> (code N)" when Xlib
-// does; each is followed by exit(1).
-bool saysConnectionLost(const QString &text)
-{
-    return text.startsWith(QLatin1StringView("The X11 connection broke"));
-}
-
 #ifdef BRISQUEL_HAVE_XCB
 
 namespace {
+
+// Written by the main thread before it sets remembered; read, after remembered was seen set, on
+// any thread. The connection is xcb's, which Qt frees when the widgets are taken down, after
+// forget().
+struct Remembered
+{
+    xcb_connection_t *connection = nullptr;
+    QString displayName;
+};
+Remembered remembered;
+std::atomic<bool> isRemembered = false;
 
 // Only the xcb platform has an X11 connection; asking for it after the application is gone, or
 // on another platform, gives none.
@@ -83,7 +91,7 @@ void watchNativeWindow(QWidget &window, std::function<void()> onDestroyed)
         new NativeWindowWatch(window, std::move(onDestroyed));
 }
 
-QString name()
+QString currentName()
 {
     const auto *application = x11();
     Display *display = application ? application->display() : nullptr;
@@ -91,9 +99,123 @@ QString name()
     return display ? QString::fromLocal8Bit(DisplayString(display)) : QString();
 }
 
+QString name()
+{
+    return isRemembered.load(std::memory_order_acquire) ? remembered.displayName : currentName();
+}
+
+void remember()
+{
+    if (isRemembered)
+        return;
+    auto *application = x11();
+    xcb_connection_t *connection = application ? application->connection() : nullptr;
+    if (!connection)
+        return;
+    remembered.connection = connection;
+    remembered.displayName = currentName();
+    isRemembered.store(true, std::memory_order_release);
+}
+
+void forget()
+{
+    isRemembered.store(false, std::memory_order_release);
+}
+
+namespace {
+
+int connectionError()
+{
+    // xcb_connection_has_error() reads one field, which xcb sets and never clears.
+    return isRemembered.load(std::memory_order_acquire)
+               ? xcb_connection_has_error(remembered.connection)
+               : 0;
+}
+
+// Whether the X server has closed its end of the connection, or the connection broke under it:
+// the socket says so, which xcb keeps open until the widgets are taken down.
+bool serverClosedTheConnection()
+{
+    pollfd socket{};
+    socket.fd = xcb_get_file_descriptor(remembered.connection);
+    socket.events = POLLIN | POLLRDHUP;
+    if (poll(&socket, 1, 0) < 0)
+        return true;
+    return socket.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL);
+}
+
+// Bytes the X server sent that xcb has not read.
+int unreadBytes()
+{
+    int bytes = 0;
+    return ioctl(xcb_get_file_descriptor(remembered.connection), FIONREAD, &bytes) == 0 ? bytes : 0;
+}
+
+} // namespace
+
+/*
+    xcb reports a failed allocation as XCB_CONN_CLOSED_MEM_INSUFFICIENT, but libxcb 1.15 to 1.17
+    then go on reading: the packet it could not take in stays in its full input buffer, the next
+    read asks for nothing, gets nothing, and takes that for the end of the stream, overwriting the
+    error with XCB_CONN_ERROR. The socket tells the two apart: a server that ended or closed the
+    connection has closed its end; a packet that xcb could not take in leaves the server's end
+    open, with what it sent still unread. tst_applicationexit's row "the X library runs out of
+    memory" fails when xcb does otherwise.
+*/
+Failure failure()
+{
+    switch (connectionError()) {
+    case 0:
+        return Failure::Working;
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+        return Failure::OutOfMemory;
+    case XCB_CONN_ERROR:
+        if (serverClosedTheConnection())
+            return Failure::Broken;
+        return unreadBytes() > 0 ? Failure::OutOfMemory : Failure::Other;
+    default:
+        return Failure::Other;
+    }
+}
+
+QString failureReason()
+{
+    const int error = connectionError();
+    switch (error) {
+    case XCB_CONN_CLOSED_EXT_NOTSUPPORTED:
+        return QStringLiteral("the X server lacks an extension it needs");
+    case XCB_CONN_CLOSED_REQ_LEN_EXCEED:
+        return QStringLiteral("a request was longer than the X server takes");
+    case XCB_CONN_CLOSED_PARSE_ERR:
+        return QStringLiteral("the display's name could not be read");
+    case XCB_CONN_CLOSED_INVALID_SCREEN:
+        return QStringLiteral("the X server has no such screen");
+    case XCB_CONN_CLOSED_FDPASSING_FAILED:
+        return QStringLiteral("file descriptors could not be passed to the X server");
+    case XCB_CONN_ERROR:
+        return QStringLiteral("it stopped reading, while the X server still serves it");
+    default:
+        return QStringLiteral("xcb's error %1").arg(error);
+    }
+}
+
 #else
 
 QString name()
+{
+    return {};
+}
+
+void remember() {}
+
+void forget() {}
+
+Failure failure()
+{
+    return Failure::Working;
+}
+
+QString failureReason()
 {
     return {};
 }

@@ -10,20 +10,37 @@ class QWidget;
 /*!
     The widgets' connection to the display they show their windows on. On X11 the connection can
     break under a running program: the X server ends, or closes the connection (xkill, a
-    desktop's "force quit"). Qt's platform layer then says so in a warning, on the thread that
-    found it, and ends the process with exit(1).
+    desktop's "force quit"), or the X library that carries it (xcb) cannot allocate the memory it
+    needs and closes it. Qt's platform layer then ends the process with exit(1), on the thread
+    that found it. The connection itself says why it closed, whatever Qt writes about it.
 */
 namespace DisplayConnection {
 
+//! Why the connection to the display no longer works, as the connection says.
+enum class Failure {
+    Working,     //!< it works, or there is no connection to ask (a platform other than xcb)
+    Broken,      //!< the X server ended, or closed the connection
+    OutOfMemory, //!< the X library could not allocate what it needed, and closed the connection
+    Other,       //!< the X library closed it for another reason, which failureReason() names
+};
+
 /*!
-    True when \a text is the warning Qt's platform layer writes when the connection to the display
-    has broken, right before it ends the process. Its wording is Qt's own, on every platform that
-    has it (xcb alone); tst_e2e_displaylost fails when Qt words it otherwise.
+    Remembers the connection of the widgets just started, so that failure() can be asked on any
+    thread until forget(), even while the process ends (in an atexit() handler). Where the
+    platform has no such connection, nothing is remembered.
 */
-bool saysConnectionLost(const QString &text);
+void remember();
+//! Forgets the connection; to be called before the widgets are taken down.
+void forget();
+
+//! Why the remembered connection no longer works; Working while it works, or when none is
+//! remembered.
+Failure failure();
+//! xcb's reason for Failure::Other, in words.
+QString failureReason();
 
 //! The display the widgets were started on, as the platform names it (":0"); empty where the
-//! platform names none.
+//! platform names none. Remembered by remember() while a connection is remembered.
 QString name();
 
 /*!

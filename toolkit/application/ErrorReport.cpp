@@ -6,10 +6,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSemaphore>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <functional>
 #include <memory>
 #include <typeinfo>
 
@@ -68,15 +71,21 @@ bool standardErrorIsTerminal()
 #endif
 }
 
-// A box can only be shown once the widgets have been started on a platform that draws.
-bool canShowMessageBox()
+// A box can only be shown once the widgets have been started on a platform that draws. The
+// platform's name is set once, while the widgets start: any thread may read it.
+bool platformDraws()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
     // No platform name: the widgets are still starting, or failed to.
     const QString platform = QGuiApplication::platformName();
-    return !platform.isEmpty() && platform != "offscreen"_L1 && platform != "minimal"_L1
-           && QGuiApplication::primaryScreen();
+    return !platform.isEmpty() && platform != "offscreen"_L1 && platform != "minimal"_L1;
+}
+
+// On the GUI thread, which owns the screens.
+bool canShowMessageBox()
+{
+    return platformDraws() && QGuiApplication::primaryScreen();
 }
 
 void writeToStandardError(const QString &text)
@@ -90,6 +99,19 @@ void showErrorBox(const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, u"Error"_s, text, QMessageBox::Ok);
     box.exec();
+}
+
+// Widgets are the GUI thread's alone.
+bool onGuiThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+// Has \a work done by the GUI thread's event loop, from another thread.
+void postToGuiThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 
 // Ends the process at once: whatever failed may have left the widgets in a state in which taking
@@ -141,9 +163,29 @@ void reportAndExit(const QString &report)
 {
     writeToStandardError(report);
     // A program started from a desktop launcher has nobody reading its standard error.
-    if (!standardErrorIsTerminal() && canShowMessageBox())
-        showErrorBox(report);
-    exitOnError();
+    if (standardErrorIsTerminal() || !platformDraws())
+        exitOnError();
+    if (onGuiThread()) {
+        if (canShowMessageBox())
+            showErrorBox(report);
+        exitOnError();
+    }
+    // Another thread's report is shown by the GUI thread, which ends the program when the box is
+    // closed; this thread never goes on with what failed on it. The GUI thread takes the box up
+    // from its event loop; where it does not come to it (it waits for this very thread, or is
+    // held up), the program ends with the report written, and no box.
+    static QSemaphore taken;
+    postToGuiThread([report] {
+        taken.release();
+        if (canShowMessageBox())
+            showErrorBox(report);
+        exitOnError();
+    });
+    constexpr int guiThreadTakesItUpMs = 10'000;
+    if (!taken.tryAcquire(1, guiThreadTakesItUpMs))
+        exitOnError();
+    for (;;)
+        QThread::sleep(3600);
 }
 
 void reportWithoutBoxAndExit(const QString &report)
@@ -171,8 +213,15 @@ void reportHandled(const std::exception_ptr &error)
 {
     const QString text = summary(error);
     writeToStandardError(text + u'\n');
-    if (canShowMessageBox())
+    if (!platformDraws())
+        return;
+    if (onGuiThread())
         showErrorBox(text);
+    else
+        postToGuiThread([text] {
+            if (canShowMessageBox())
+                showErrorBox(text);
+        });
 }
 
 void installUnhandledErrorHandler()

@@ -24,8 +24,14 @@ QString format(const std::exception_ptr &error);
 //! "ClassName : message" for \a error.
 QString summary(const std::exception_ptr &error);
 
-//! Writes \a report to standard error, shows it in a box titled "Error" when standard error
-//! reaches no terminal and a display is there, and ends the process with status 217.
+/*!
+    Writes \a report to standard error, shows it in a box titled "Error" when standard error
+    reaches no terminal and a display is there, and ends the process with status 217 once the box
+    is closed, or at once when there is no box to show. Called on another thread, it writes the
+    report there; the box is shown by the GUI thread, from its event loop, and the calling thread
+    goes no further. When the GUI thread does not take the box up within seconds (it waits for
+    the calling thread, say), the process ends with the report written and no box.
+*/
 [[noreturn]] void reportAndExit(const QString &report);
 
 //! Writes \a report to standard error and ends the process with status 217, showing no box:
@@ -41,6 +47,7 @@ QString summary(const std::exception_ptr &error);
 void endOnThreadCreationFailure(const QString &className, const QString &text);
 
 //! Reports an error that an event handler raised while the event loop runs; the loop goes on.
+//! The box is the GUI thread's, whichever thread's handler raised it.
 void reportHandled(const std::exception_ptr &error);
 
 //! Makes every error that escapes the program (std::terminate) end in reportAndExit().

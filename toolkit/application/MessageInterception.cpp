@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "MessageInterception.h"
 
+#include "LoggingFilter.h"
+
 #include <QString>
 
 #include <atomic>
@@ -79,6 +81,9 @@ void MessageInterception::handleUnintercepted(QtMsgType type,
                                               const QMessageLogContext &context,
                                               const QString &text)
 {
+    // Kept for the toolkit's judgement, which the user's rules would have hidden.
+    if (!LoggingFilter::userShows(type, context.category))
+        return;
     if (const QtMessageHandler handler = displaced)
         handler(type, context, text);
     else if (const QtMessageHandler handler = unintercepted)

@@ -18,10 +18,12 @@
     that no interception of its thread takes goes to the router's own handling.
 
     Before any interception sees a message, the router may end the program (when Qt says that it
-    could not start a thread, or that the display went away): that holds whichever thread the
-    message comes from. Where another handler has taken Qt's messages since the router was
-    installed (QtTest's, in a test), the router is put back while any interception lives, and the
-    messages no interception takes go to that handler.
+    could not start a thread): that holds whichever thread the message comes from, and whatever
+    the user's logging rules say (LoggingFilter keeps such messages enabled). A message that no
+    interception takes reaches the user only where the user's rules let it through. Where another
+   handler has taken Qt's messages since the router was installed (QtTest's, in a test), the router
+   is put back while any interception lives, and the messages no interception takes go to that
+   handler.
 */
 class MessageInterception
 {

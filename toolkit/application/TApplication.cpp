@@ -6,10 +6,11 @@
 #include "DisplayConnection.h"
 #include "ErrorReport.h"
 #include "Exception.h"
+#include "FatalSignals.h"
+#include "LoggingFilter.h"
 #include "MessageInterception.h"
 #include "PlatformChoice.h"
 #include "QtTranslations.h"
-#include "StartupFaults.h"
 #include "StartupMessages.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ QtMessageHandler qtMessageHandler = nullptr;
 // Start-up lasts until the main window has been painted for the first time.
 QString failureClassName()
 {
-    const bool started = Application.Running() && !StartupFaults::watching();
+    const bool started = Application.Running() && !FatalSignals::startingUp();
     return started ? u"EFatalError"_s : u"EStartupError"_s;
 }
 
@@ -59,41 +60,63 @@ void handleUnintercepted(QtMsgType type, const QMessageLogContext &context, cons
         failureClassName(), u"Qt stopped the program: "_s + text.trimmed(), CallStack::capture()));
 }
 
-// Qt's platform layer ends the process with exit() when the display goes away, on the thread that
-// found it: the windows cannot be taken down without their display, nor static data be destroyed
-// while the loop may still run. The process ends here, before that exit().
-[[noreturn]] void endOnLostDisplay()
+// Qt's platform layer ends the process with exit() when the connection to the display fails, on
+// the thread that found it: the windows cannot be taken down without their display, nor static
+// data be destroyed while the loop may still run. The connection says why it failed.
+void endOnDisplayFailure()
 {
-    const QString display = DisplayConnection::name();
-    ErrorReport::reportWithoutBoxAndExit(ErrorReport::format(
-        u"EDisplayLost"_s,
-        u"The connection to the display %1 was lost: the X server ended, or it closed the "
-        "connection to this program. The window could not stay open."_s.arg(
-            display.isEmpty() ? u"?"_s : display),
-        CallStack::capture()));
+    const DisplayConnection::Failure failure = DisplayConnection::failure();
+    if (failure == DisplayConnection::Failure::Working)
+        return;
+    QString display = DisplayConnection::name();
+    if (display.isEmpty())
+        display = u"?"_s;
+    QString className;
+    QString message;
+    switch (failure) {
+    case DisplayConnection::Failure::OutOfMemory:
+        className = u"EOutOfMemory"_s;
+        message = u"The program ran out of memory: the X library (xcb) could not allocate what "
+                  "its connection to the display %1 needed, and closed the connection. The "
+                  "program cannot go on without its display."_s.arg(display);
+        break;
+    case DisplayConnection::Failure::Other:
+        className = u"EDisplayError"_s;
+        message = u"The connection to the display %1 was closed by the X library (xcb): %2. The "
+                  "window could not stay open."_s.arg(display, DisplayConnection::failureReason());
+        break;
+    default:
+        className = u"EDisplayLost"_s;
+        message = u"The connection to the display %1 was lost: the X server ended, or it closed "
+                  "the connection to this program. The window could not stay open."_s.arg(display);
+        break;
+    }
+    ErrorReport::reportWithoutBoxAndExit(
+        ErrorReport::format(className, message, CallStack::capture()));
 }
 
 // Every message of Qt's comes here first, from any thread, whatever intercepts it then.
 void routeQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     ErrorReport::endOnThreadCreationFailure(failureClassName(), text);
-    if (DisplayConnection::saysConnectionLost(text))
-        endOnLostDisplay();
     MessageInterception::intercept(type, context, text);
 }
 
 /*
     Registered with std::atexit() once the widgets exist: exit() called while the event loop runs
     would take static data down under the loop, and the windows could not be taken down after
-    it. The process ends with a report and no box (a box would run a loop inside exit()).
+    it. The process ends with a report and no box (a box would run a loop inside exit()): of the
+    failed connection to the display when Qt ended the program for it, else of the exit() inside
+    the loop.
 
     Handlers run in the reverse order of their registration, and static data is destroyed in
     that order too: Qt's static data first used after this was registered (much of it at the first
     paint) is gone when this runs. On the main thread nothing uses it any more; exit() on another
     thread destroys it while the loop may still use it, which nothing here can prevent.
 */
-void endOnExitWhileRunning()
+void endOnExit()
 {
+    endOnDisplayFailure();
     if (!Application.Running())
         return;
     ErrorReport::reportWithoutBoxAndExit(ErrorReport::format(
@@ -144,7 +167,8 @@ void TApplication::Initialize()
     // program without a word; ignored, the write fails, and the lost display is reported.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    StartupFaults::arm(u"starting the widgets (Qt's platform plugin and the display)"_s);
+    FatalSignals::arm(u"starting the widgets (Qt's platform plugin and the display)"_s);
+    LoggingFilter::install();
     // A program with a main() of its own has given no command line: Qt then reads none.
     static int noArgumentCount = 0;
     static char *noArguments[] = {nullptr};
@@ -155,24 +179,26 @@ void TApplication::Initialize()
         const StartupMessages heldBack(argc, argv);
         m_widgets = std::make_unique<GuardedApplication>(argc, argv);
     }
+    DisplayConnection::remember();
     installQtTranslations();
     QApplication::setWindowIcon(applicationIcon());
-    static const bool registered = std::atexit(endOnExitWhileRunning) == 0;
+    static const bool registered = std::atexit(endOnExit) == 0;
     Q_UNUSED(registered);
 }
 
 void TApplication::finish()
 {
-    StartupFaults::disarm();
+    FatalSignals::disarm();
     m_running = false;
     m_mainForm = nullptr;
     m_forms.clear();
+    DisplayConnection::forget();
     m_widgets.reset();
 }
 
 void TApplication::beginForm(const QMetaObject &formClass)
 {
-    StartupFaults::setStep(u"building the window %1 from its description"_s.arg(
+    FatalSignals::setStep(u"building the window %1 from its description"_s.arg(
         QLatin1StringView(formClass.className())));
 }
 
@@ -183,7 +209,7 @@ void TApplication::adopt(std::unique_ptr<TForm> form)
         m_mainForm->winId();
     }
     m_forms.push_back(std::move(form));
-    StartupFaults::setStep(u"running the program's start-up code"_s);
+    FatalSignals::setStep(u"running the program's start-up code"_s);
 }
 
 int TApplication::Run()
@@ -192,12 +218,14 @@ int TApplication::Run()
         return m_exitCode;
     QObject::connect(m_mainForm, &TForm::Closed, qApp, &QCoreApplication::quit);
     DisplayConnection::watchNativeWindow(*m_mainForm, [this] { endOnWindowLost(); });
-    StartupFaults::setStep(u"showing the window %1 and painting it for the first time"_s.arg(
+    FatalSignals::setStep(u"showing the window %1 and painting it for the first time"_s.arg(
         QLatin1StringView(m_mainForm->metaObject()->className())));
-    StartupFaults::disarmAfterFirstPaint(*m_mainForm);
+    FatalSignals::endStartupAfterFirstPaint(*m_mainForm);
     m_mainForm->show();
     m_running = true;
     m_exitCode = QApplication::exec();
+    // A platform layer that ends the loop, not the process, when its display fails.
+    endOnDisplayFailure();
     finish();
     return m_exitCode;
 }

@@ -2,18 +2,28 @@
 // A program on the toolkit that ends in the way its argument names, for tst_applicationexit.
 #include "TApplication.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
+#ifdef EXIT_PROGRAM_HAVE_XCB
+#include <xcb/xcb.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -39,10 +49,9 @@ int overflowStack(int depth)
     return depth < overflowDepth ? overflowStack(depth + 1) + frame[0] : 0;
 }
 
-// Leaves the process too little address space for the stack of one more thread, as a limit on
-// its memory does: the thread started next cannot be created.
-constexpr quint64 threadStackSize = 16 << 20;
-void leaveNoRoomForAThread()
+// Leaves the process \a room bytes of address space more than it has, as a limit on its memory
+// does.
+void leaveRoomFor(quint64 room)
 {
 #ifdef Q_OS_LINUX
     QFile statm(u"/proc/self/statm"_s);
@@ -51,11 +60,43 @@ void leaveNoRoomForAThread()
     const rlim_t pages = statm.readAll().split(' ').value(0).toULongLong();
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = pages * rlim_t(sysconf(_SC_PAGESIZE)) + threadStackSize / 4;
+    limit.rlim_cur = pages * rlim_t(sysconf(_SC_PAGESIZE)) + room;
     if (setrlimit(RLIMIT_AS, &limit) != 0)
         qFatal("cannot limit the address space");
 #else
+    Q_UNUSED(room);
     qFatal("no limit on the address space here");
+#endif
+}
+
+// Too little address space for the stack of one more thread: the thread started next cannot be
+// created.
+constexpr quint64 threadStackSize = 16 << 20;
+void leaveNoRoomForAThread()
+{
+    leaveRoomFor(threadStackSize / 4);
+}
+
+// The X library (xcb) is given a reply larger than the memory left, as a program short of memory
+// meets one: it closes the connection, and Qt ends the program. The reply is larger than any
+// thread's malloc arena (64 MB), so that the memory can only come from the address space left.
+void leaveXcbTooLittleMemory()
+{
+#ifdef EXIT_PROGRAM_HAVE_XCB
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        qFatal("no X11 connection");
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    constexpr quint16 side = 4200; // 4 bytes a pixel: 70 MB
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+    xcb_create_pixmap(connection, screen->root_depth, pixmap, screen->root, side, side);
+    leaveRoomFor(1 << 20);
+    const xcb_get_image_cookie_t cookie
+        = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, side, side, ~0u);
+    std::free(xcb_get_image_reply(connection, cookie, nullptr));
+#else
+    qFatal("no X11 connection here");
 #endif
 }
 
@@ -70,6 +111,67 @@ void startAThreadAndWaitForIt()
     done.acquire();
     thread->wait();
     thread->deleteLater();
+}
+
+Q_LOGGING_CATEGORY(platformCategory, "qt.qpa.exitprogram")
+
+// Says on standard error which thread shows the Error box. An application's event filter sees the
+// events of the main thread's objects only: a box made on another thread is never seen here.
+class ErrorBoxWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && widget && widget->isWindow()
+            && widget->windowTitle() == u"Error"_s) {
+            std::fprintf(stderr,
+                         "exit_program: the Error box is shown by %s\n",
+                         QThread::currentThread() == qApp->thread() ? "the GUI thread"
+                                                                    : "another thread");
+            std::fflush(stderr);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Calls \a then from the event loop once \a window has been painted.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget &window, std::function<void()> then)
+        : QObject(&window)
+        , m_then(std::move(then))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_then)
+            QTimer::singleShot(0, this, std::exchange(m_then, nullptr));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+// A thread of the program's that fails while the window is open.
+void failOnAThread(const QString &how)
+{
+    qApp->installEventFilter(new ErrorBoxWatch(qApp));
+    QThread *thread = QThread::create([how] {
+        if (how == u"fatal-on-a-thread"_s)
+            qFatal("exit_program: a fatal message on a worker thread");
+        throw std::runtime_error("exit_program: an error that escapes a worker thread");
+    });
+    thread->setParent(qApp);
+    thread->start();
 }
 
 } // namespace
@@ -107,6 +209,20 @@ void ProgramMain()
         QTimer::singleShot(0, ExitForm, [] { QCoreApplication::exit(5); });
     else if (how == u"exit-inside-loop"_s)
         QTimer::singleShot(0, ExitForm, [] { std::exit(3); });
+    else if (how == u"xcb-out-of-memory"_s)
+        new AfterFirstPaint(*ExitForm, [] { leaveXcbTooLittleMemory(); });
+    else if (how == u"abort-while-running"_s)
+        new AfterFirstPaint(*ExitForm, [] { std::abort(); });
+    else if (how == u"fatal-on-a-thread"_s || how == u"throw-on-a-thread"_s)
+        new AfterFirstPaint(*ExitForm, [how] { failOnAThread(how); });
+    else if (how == u"warn-then-close"_s) {
+        // Of Qt's kind and of the platform's, which the toolkit must judge whatever the user's
+        // rules: shown only where these let them through.
+        qWarning("exit_program: a warning");
+        qCritical("exit_program: a critical message");
+        qCWarning(platformCategory, "exit_program: a warning of the platform's");
+        QTimer::singleShot(0, ExitForm, &QWidget::close);
+    }
     Application.Run();
 }
 

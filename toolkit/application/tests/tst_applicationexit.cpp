@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
-// However a program on the toolkit ends, it ends with a defined exit status and never a crash.
+// However a program on the toolkit ends, it ends with a defined exit status and never a crash,
+// whatever logging rules its user keeps.
+#include "LoggingRules.h"
+
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -26,47 +30,103 @@ class tst_ApplicationExit : public QObject
 private slots:
     void exitStatus_data();
     void exitStatus();
+    void warningsFollowTheUsersRules_data();
+    void warningsFollowTheUsersRules();
 
 private:
     QProcessEnvironment environment() const;
 };
+
+namespace {
+
+// The logging rules a row is also run under: the environment's everywhere, the configuration
+// file's where Qt reads it from XDG_CONFIG_HOME.
+QList<LoggingRules> rulesHidingWarnings()
+{
+#ifdef Q_OS_WIN
+    return {LoggingRules::Environment};
+#else
+    return {LoggingRules::Environment, LoggingRules::ConfigFile};
+#endif
+}
+
+} // namespace
 
 void tst_ApplicationExit::exitStatus_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("report"); // what standard error holds; empty: no report
+    QTest::addColumn<LoggingRules>("rules");
 
     // The windows and the widgets are taken down when the entry returns, before static
     // destruction, with Run() or without. The program ends with what its loop returned.
-    QTest::newRow("window closed") << u"window-closed"_s << 0 << QString();
-    QTest::newRow("entry returns before Run") << u"return-before-run"_s << 0 << QString();
-    QTest::newRow("the loop ends with a code") << u"loop-ends-with-a-code"_s << 5 << QString();
+    QTest::newRow("window closed") << u"window-closed"_s << 0 << QString() << LoggingRules::None;
+    QTest::newRow("entry returns before Run")
+        << u"return-before-run"_s << 0 << QString() << LoggingRules::None;
+    QTest::newRow("the loop ends with a code")
+        << u"loop-ends-with-a-code"_s << 5 << QString() << LoggingRules::None;
     // A start-up that waits without using the processor (a slow answer, a debugger) is working.
-    QTest::newRow("start-up waits, then goes on") << u"wait-at-start-up"_s << 0 << QString();
+    QTest::newRow("start-up waits, then goes on")
+        << u"wait-at-start-up"_s << 0 << QString() << LoggingRules::None;
 
     // Taking the windows down under the loop that still runs them could crash: the process ends
     // at once, and shows no box, which would run a loop inside exit().
     QTest::newRow("exit() inside the event loop")
-        << u"exit-inside-loop"_s << 217 << endedInsideTheLoop;
+        << u"exit-inside-loop"_s << 217 << endedInsideTheLoop << LoggingRules::None;
 
     // A start-up that fails for a known reason ends with a report naming the step.
     QTest::newRow("start-up faults")
         << u"fault-at-start-up"_s << 217
-        << uR"re(^EStartupError : Start-up failed with a memory access fault \(SIGSEGV\) while running the program's start-up code\.)re"_s;
+        << uR"re(^EStartupError : Start-up failed with a memory access fault \(SIGSEGV\) while running the program's start-up code\.)re"_s
+        << LoggingRules::None;
     QTest::newRow("start-up overflows its stack")
         << u"stack-overflow-at-start-up"_s << 217
-        << uR"re(^EStartupError : Start-up failed with a memory access fault \(SIGSEGV\) while running the program's start-up code\.)re"_s;
+        << uR"re(^EStartupError : Start-up failed with a memory access fault \(SIGSEGV\) while running the program's start-up code\.)re"_s
+        << LoggingRules::None;
     QTest::newRow("start-up aborts")
         << u"abort-at-start-up"_s << 217
-        << uR"re(^EStartupError : Start-up was aborted \(SIGABRT\) while running the program's start-up code\.)re"_s;
+        << uR"re(^EStartupError : Start-up was aborted \(SIGABRT\) while running the program's start-up code\.)re"_s
+        << LoggingRules::None;
     QTest::newRow("Qt cannot start a thread at start-up")
         << u"no-thread-at-start-up"_s << 217
-        << uR"re(^EStartupError : Qt could not start a thread it needs \(Thread creation error \([^()\n]+\)\), and cannot go on without it)re"_s;
+        << uR"re(^EStartupError : Qt could not start a thread it needs \(Thread creation error \([^()\n]+\)\), and cannot go on without it)re"_s
+        << LoggingRules::None;
     // Qt's words on Windows, written as Qt writes them there: the program ends as on Linux.
     QTest::newRow("Qt says on Windows that it cannot start a thread")
         << u"windows-thread-failure-at-start-up"_s << 217
-        << uR"re(^EStartupError : Qt could not start a thread it needs \(Failed to create thread \([^()\n]+\)\), and cannot go on without it)re"_s;
+        << uR"re(^EStartupError : Qt could not start a thread it needs \(Failed to create thread \([^()\n]+\)\), and cannot go on without it)re"_s
+        << LoggingRules::None;
+
+    // Once the window is open, an abort (a library short of memory) is no start-up failure, and
+    // no less a failure.
+    QTest::newRow("aborts while the window is open")
+        << u"abort-while-running"_s << 217
+        << uR"re(^EFatalError : The program was aborted \(SIGABRT\) while its window was open\.)re"_s
+        << LoggingRules::None;
+
+    // The X library short of memory closes its connection to the display, which is no lost
+    // display.
+    const QString xcbOutOfMemory
+        = uR"re(^EOutOfMemory : The program ran out of memory: the X library \(xcb\) could not allocate what its connection to the display :[0-9.]+ needed)re"_s;
+    QTest::newRow("the X library runs out of memory")
+        << u"xcb-out-of-memory"_s << 217 << xcbOutOfMemory << LoggingRules::None;
+
+    // Qt drops a message that the user's rules hide before any handler sees it; those that the
+    // toolkit judges reach it all the same, and the program ends as without the rules.
+    for (const LoggingRules rules : rulesHidingWarnings()) {
+        QTest::addRow("Qt cannot start a thread at start-up, %s", loggingRulesName(rules))
+            << u"no-thread-at-start-up"_s << 217
+            << uR"re(^EStartupError : Qt could not start a thread it needs \(Thread creation error \([^()\n]+\)\), and cannot go on without it)re"_s
+            << rules;
+        QTest::addRow("Qt says on Windows that it cannot start a thread, %s",
+                      loggingRulesName(rules))
+            << u"windows-thread-failure-at-start-up"_s << 217
+            << uR"re(^EStartupError : Qt could not start a thread it needs \(Failed to create thread \([^()\n]+\)\), and cannot go on without it)re"_s
+            << rules;
+        QTest::addRow("the X library runs out of memory, %s", loggingRulesName(rules))
+            << u"xcb-out-of-memory"_s << 217 << xcbOutOfMemory << rules;
+    }
 }
 
 // On a platform that draws, with standard error read by no terminal, as from a desktop: a box
@@ -85,25 +145,33 @@ void tst_ApplicationExit::exitStatus()
     QFETCH(QString, how);
     QFETCH(int, exitCode);
     QFETCH(QString, report);
+    QFETCH(LoggingRules, rules);
 
 #ifdef Q_OS_WIN
     if (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s
-        || how == u"abort-at-start-up"_s)
-        QSKIP("Start-up faults are reported from POSIX signals");
+        || how == u"abort-at-start-up"_s || how == u"abort-while-running"_s)
+        QSKIP("Faults are reported from POSIX signals");
     // Wine, where these tests run, ignores a job's limit on memory, gives a thread any stack
     // that fits in a 32-bit size, and keeps a byte of its own for every page reserved: no thread
     // creation can be made to fail from inside the program. The row below has Qt's words.
     if (how == u"no-thread-at-start-up"_s)
         QSKIP("No thread creation can be made to fail under Wine");
+    if (how == u"xcb-out-of-memory"_s)
+        QSKIP("Windows has no X library");
 #else
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
 #endif
     if (addressSanitizer
         && (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s))
         QSKIP("AddressSanitizer reports faults itself, and the program leaves them to it");
+    if (addressSanitizer && how == u"xcb-out-of-memory"_s)
+        QSKIP("AddressSanitizer's allocator ends the program itself when it runs out of memory");
 
+    QProcessEnvironment env = environment();
+    const QTemporaryDir configHome;
+    QVERIFY(applyLoggingRules(rules, env, configHome.path()));
     QProcess program;
-    program.setProcessEnvironment(environment());
+    program.setProcessEnvironment(env);
     program.start(QStringLiteral(EXIT_PROGRAM), {how});
     QVERIFY2(program.waitForFinished(60000), "the program is still running");
     // Windows ends lines on standard error with CR LF.
@@ -116,6 +184,43 @@ void tst_ApplicationExit::exitStatus()
         const QRegularExpression expected(report, QRegularExpression::MultilineOption);
         QVERIFY2(expected.match(errors).hasMatch(), qPrintable(errors));
         QCOMPARE(errors.count(u"An unhandled exception occurred"_s), 1);
+    }
+}
+
+void tst_ApplicationExit::warningsFollowTheUsersRules_data()
+{
+    QTest::addColumn<LoggingRules>("rules");
+    QTest::newRow("no rules") << LoggingRules::None;
+    for (const LoggingRules rules : rulesHidingWarnings())
+        QTest::newRow(loggingRulesName(rules)) << rules;
+}
+
+// The messages the toolkit keeps for its own judgement reach the user where the user's rules let
+// them through, and only there.
+void tst_ApplicationExit::warningsFollowTheUsersRules()
+{
+    QFETCH(LoggingRules, rules);
+#ifndef Q_OS_WIN
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
+#endif
+    QProcessEnvironment env = environment();
+    const QTemporaryDir configHome;
+    QVERIFY(applyLoggingRules(rules, env, configHome.path()));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(EXIT_PROGRAM), {u"warn-then-close"_s});
+    QVERIFY2(program.waitForFinished(60000), "the program is still running");
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError()).remove(u'\r');
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 0, qPrintable(errors));
+    const bool shown = rules == LoggingRules::None;
+    for (const QString &message : {u"exit_program: a warning"_s,
+                                   u"exit_program: a critical message"_s,
+                                   u"exit_program: a warning of the platform's"_s}) {
+        const QRegularExpression line(
+            u"^(qt\\.qpa\\.exitprogram: )?%1$"_s.arg(QRegularExpression::escape(message)),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(line.match(errors).hasMatch() == shown, qPrintable(message + u":\n"_s + errors));
     }
 }
 

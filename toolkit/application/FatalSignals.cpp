@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "StartupFaults.h"
+#include "FatalSignals.h"
 
 #include "ErrorReport.h"
 
@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #if __has_include(<execinfo.h>) && defined(Q_OS_LINUX)
-#define BRISQUEL_HAVE_STARTUP_FAULTS 1
+#define BRISQUEL_HAVE_FATAL_SIGNALS 1
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -21,9 +21,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace StartupFaults {
+namespace FatalSignals {
 
-#ifdef BRISQUEL_HAVE_STARTUP_FAULTS
+#ifdef BRISQUEL_HAVE_FATAL_SIGNALS
 
 namespace {
 
@@ -46,7 +46,7 @@ static_assert(std::atomic<char>::is_always_lock_free && std::atomic<size_t>::is_
 // an even number: it stops trying after this many copies, and names no step.
 constexpr int stepCopyAttempts = 1 << 16;
 
-// The faults start-up ends on with a report, and what was there before. An abort counts among
+// The faults the program ends on with a report, and what was there before. An abort counts among
 // them: short of memory, a failed allocation ends in abort() before anything could be written.
 // The report names the signal and the step; the cause is not known to the handler.
 constexpr int faults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
@@ -60,6 +60,8 @@ stack_t previousHandlerStack{};
 bool handlerStackSet = false;
 
 std::atomic<bool> armed = false;
+// Set once the main window has been painted for the first time.
+std::atomic<bool> started = false;
 
 // The handler below calls only write() and _exit(), which are async-signal-safe, and
 // backtrace(), which is not listed as such: glibc's loads its unwinder, allocating, on first use
@@ -111,8 +113,9 @@ ssize_t copyStep(char (&copy)[sizeof(PreparedStep::text)])
     return -1;
 }
 
-// The report, as ErrorReport writes one, on what start-up did: its class, and a message that
-// names the fault \a fault and the step; the stack is the frames under the signal handler's own.
+// The report, as ErrorReport writes one, on what the program did: its class, and a message that
+// names the fault \a fault and the step, or the open window; the stack is the frames under the
+// signal handler's own.
 [[noreturn]] void reportAndExit(const char *fault)
 {
     void *frames[64];
@@ -120,13 +123,19 @@ ssize_t copyStep(char (&copy)[sizeof(PreparedStep::text)])
     const int first = depth > 2 ? 2 : depth;
     writeText("An unhandled exception occurred at ");
     writeAddress(first < depth ? frames[first] : nullptr);
-    writeText(":\nEStartupError : Start-up ");
-    writeText(fault);
-    char step[sizeof(PreparedStep::text)];
-    const ssize_t stepSize = copyStep(step);
-    if (stepSize >= 0) {
-        writeText(" while ");
-        writeAll(step, size_t(stepSize));
+    if (started) {
+        writeText(":\nEFatalError : The program ");
+        writeText(fault);
+        writeText(" while its window was open");
+    } else {
+        writeText(":\nEStartupError : Start-up ");
+        writeText(fault);
+        char step[sizeof(PreparedStep::text)];
+        const ssize_t stepSize = copyStep(step);
+        if (stepSize >= 0) {
+            writeText(" while ");
+            writeAll(step, size_t(stepSize));
+        }
     }
     writeText(".\n");
     for (int i = first; i < depth; ++i) {
@@ -241,7 +250,12 @@ protected:
         if (event->type() == QEvent::Paint && !m_painted) {
             m_painted = true;
             QMetaObject::invokeMethod(
-                this, [] { disarm(); }, Qt::QueuedConnection);
+                this,
+                [this] {
+                    started = true;
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -272,9 +286,9 @@ void setStep(const QString &step)
         prepare(step);
 }
 
-void disarmAfterFirstPaint(QWidget &window)
+void endStartupAfterFirstPaint(QWidget &window)
 {
-    if (armed && !firstPaintWatch)
+    if (armed && !started && !firstPaintWatch)
         firstPaintWatch = new FirstPaintWatch(window);
 }
 
@@ -283,18 +297,19 @@ void disarm()
     if (!armed.exchange(false))
         return;
     restoreFaults();
+    started = false;
     if (firstPaintWatch)
         firstPaintWatch->deleteLater();
 }
 
-bool watching()
+bool startingUp()
 {
-    return armed;
+    return armed && !started;
 }
 
 #else
 
-bool watching()
+bool startingUp()
 {
     return false;
 }
@@ -303,10 +318,10 @@ void arm(const QString &) {}
 
 void setStep(const QString &) {}
 
-void disarmAfterFirstPaint(QWidget &) {}
+void endStartupAfterFirstPaint(QWidget &) {}
 
 void disarm() {}
 
 #endif
 
-} // namespace StartupFaults
+} // namespace FatalSignals

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: MIT
+// A program on the toolkit fails on a thread of its own while its window is open, started as from
+// a desktop, where nobody reads its standard error: the report is written at once, the Error box
+// is shown by the GUI thread, and closing the box ends the program with 217. Where no box can be
+// shown, the program ends at once.
+#include "XDisplay.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString exitProgram = QStringLiteral(EXIT_PROGRAM);
+
+constexpr auto startTimeout = 60s;
+constexpr auto exitTimeout = 10s;
+constexpr int exitCodeOfUnhandledError = 217;
+
+const QString reportHeader = uR"re(^An unhandled exception occurred at \$[0-9A-F]+:$)re"_s;
+
+} // namespace
+
+class tst_E2eErrorBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void shownByTheGuiThread_data();
+    void shownByTheGuiThread();
+    void endsAtOnceWithoutABox_data();
+    void endsAtOnceWithoutABox();
+
+private:
+    void addRows();
+    bool start(const QString &how, const QString &platform);
+    QString standardError();
+    QString diagnostics();
+
+    QTemporaryDir m_runtimeDirectory;
+    std::unique_ptr<XDisplay> m_x;
+    QProcess m_program;
+    QByteArray m_standardError;
+};
+
+void tst_E2eErrorBox::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
+    QVERIFY(m_runtimeDirectory.isValid());
+}
+
+void tst_E2eErrorBox::init()
+{
+    m_x = std::make_unique<XDisplay>();
+    QVERIFY2(m_x->isOpen(), qPrintable(u"cannot open the display "_s + qgetenv("DISPLAY")));
+    // Another program's box of the same name: the program's own is found by its process id.
+    m_x->mapWindowNamed(u"Error"_s);
+}
+
+void tst_E2eErrorBox::cleanup()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished();
+    }
+    m_x.reset();
+}
+
+void tst_E2eErrorBox::addRows()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message"); // what the report's second line matches
+    QTest::newRow("qFatal on a worker thread")
+        << u"fatal-on-a-thread"_s
+        << uR"re(^EFatalError : Qt stopped the program: exit_program: a fatal message on a worker thread$)re"_s;
+    QTest::newRow("an error escapes a worker thread")
+        << u"throw-on-a-thread"_s
+        << uR"re(^std::runtime_error : exit_program: an error that escapes a worker thread$)re"_s;
+}
+
+// Standard error is a pipe, as for a program started from a desktop's menu.
+bool tst_E2eErrorBox::start(const QString &how, const QString &platform)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, platform);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeDirectory.path());
+    m_program.setProcessEnvironment(environment);
+    m_standardError.clear();
+    m_program.start(exitProgram, {how});
+    return m_program.waitForStarted();
+}
+
+QString tst_E2eErrorBox::standardError()
+{
+    m_standardError += m_program.readAllStandardError();
+    return QString::fromLocal8Bit(m_standardError);
+}
+
+// Evaluated by QVERIFY2 even when it passes: it must leave the program's output to be read.
+QString tst_E2eErrorBox::diagnostics()
+{
+    return u"windows mapped: [%1]; exit code %2; standard error:\n%3"_s.arg(
+        m_x->namesSeen().join(u", "_s),
+        m_program.state() == QProcess::NotRunning ? QString::number(m_program.exitCode())
+                                                  : u"none yet"_s,
+        standardError());
+}
+
+void tst_E2eErrorBox::shownByTheGuiThread_data()
+{
+    addRows();
+}
+
+void tst_E2eErrorBox::shownByTheGuiThread()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    QVERIFY2(start(how, u"xcb"_s), qPrintable(m_program.errorString()));
+
+    XDisplay::WindowId box = 0;
+    m_x->waitUntil(
+        [&] {
+            box = m_x->mappedWindow(u"Error"_s, m_program.processId());
+            return box != 0 || m_program.waitForFinished(0);
+        },
+        QDeadlineTimer(startTimeout));
+    QVERIFY2(box, qPrintable(diagnostics()));
+
+    // The report was written before the box was shown.
+    const QRegularExpression report(reportHeader + u"\n"_s + message.mid(1),
+                                    QRegularExpression::MultilineOption);
+    const QDeadlineTimer written(exitTimeout);
+    while (!report.match(standardError()).hasMatch() && !written.hasExpired())
+        m_program.waitForReadyRead(int(written.remainingTime()));
+    QVERIFY2(report.match(standardError()).hasMatch(), qPrintable(diagnostics()));
+    QVERIFY2(m_program.state() == QProcess::Running, qPrintable(diagnostics()));
+
+    QVERIFY2(m_x->sendDeleteWindow(box), "the Error box does not take WM_DELETE_WINDOW");
+    QVERIFY2(m_program.waitForFinished(int(std::chrono::milliseconds(exitTimeout).count())),
+             qPrintable(u"the program is still running after its Error box was closed: "_s
+                        + diagnostics()));
+    const QString errors = standardError();
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(errors));
+    QVERIFY2(errors.contains(u"\nexit_program: the Error box is shown by the GUI thread\n"_s),
+             qPrintable(errors));
+    QCOMPARE(errors.count(u"An unhandled exception occurred"_s), 1);
+}
+
+void tst_E2eErrorBox::endsAtOnceWithoutABox_data()
+{
+    addRows();
+}
+
+// On a platform that shows nothing to anyone, there is no box to wait for.
+void tst_E2eErrorBox::endsAtOnceWithoutABox()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    QVERIFY2(start(how, u"offscreen"_s), qPrintable(m_program.errorString()));
+    QVERIFY2(m_program.waitForFinished(int(std::chrono::milliseconds(startTimeout).count())),
+             qPrintable(diagnostics()));
+    const QString errors = standardError();
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(errors));
+    const QRegularExpression report(reportHeader + u"\n"_s + message.mid(1),
+                                    QRegularExpression::MultilineOption);
+    QVERIFY2(report.match(errors).hasMatch(), qPrintable(errors));
+    QCOMPARE(errors.count(u"An unhandled exception occurred"_s), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_E2eErrorBox)
+#include "tst_e2e_errorbox.moc"
