@@ -287,16 +287,18 @@ void FormBuilder::readProperty(OpenControl &control)
         }
     }
     checkXml();
-    const QString where = u"%1.%2"_s.arg(control.name, name);
+    // Told only when something is wrong.
+    const auto where = [&control, &name] { return u"%1.%2"_s.arg(control.name, name); };
     if (values != 1) {
-        problem(values == 0 ? u"%1: the property holds no value%2"_s.arg(where, at(line))
-                            : u"%1: the property holds %2 values, where it takes one%3"_s.arg(where)
-                                  .arg(values)
-                                  .arg(at(line)));
+        problem(values == 0
+                    ? u"%1: the property holds no value%2"_s.arg(where(), at(line))
+                    : u"%1: the property holds %2 values, where it takes one%3"_s.arg(where())
+                          .arg(values)
+                          .arg(at(line)));
         return;
     }
     if (control.properties.contains(name)) {
-        problem(u"%1: the property is set twice%2"_s.arg(where, at(line)));
+        problem(u"%1: the property is set twice%2"_s.arg(where(), at(line)));
         return;
     }
     control.properties.append(name);
@@ -308,7 +310,8 @@ void FormBuilder::applyProperty(OpenControl &control,
                                 bool dynamic,
                                 const DescriptionValue &value)
 {
-    const QString where = u"%1.%2"_s.arg(control.name, name);
+    // Told only when something is wrong.
+    const auto where = [&control, &name] { return u"%1.%2"_s.arg(control.name, name); };
     const char *className = control.metaObject->className();
     const int index = control.metaObject->indexOfProperty(name.toUtf8().constData());
     if (index < 0) {
@@ -322,11 +325,11 @@ void FormBuilder::applyProperty(OpenControl &control,
                 m_buddies.append({static_cast<QLabel *>(control.widget),
                                   {PropertyValues::readName(value), value.line}});
             } catch (const ValueRefused &refused) {
-                problem(u"%1: %2%3"_s.arg(where, refused.reason, at(value.line)));
+                problem(u"%1: %2%3"_s.arg(where(), refused.reason, at(value.line)));
             }
             return;
         }
-        problem(u"%1: a %2 has no property %3 (set to %4)%5"_s.arg(where,
+        problem(u"%1: a %2 has no property %3 (set to %4)%5"_s.arg(where(),
                                                                    QLatin1StringView(className),
                                                                    name,
                                                                    PropertyValues::shown(value),
@@ -335,19 +338,20 @@ void FormBuilder::applyProperty(OpenControl &control,
     }
     const QMetaProperty property = control.metaObject->property(index);
     if (name == "objectName"_L1) {
-        problem(u"%1: a control's name is the name of its <widget>%2"_s.arg(where, at(value.line)));
+        problem(
+            u"%1: a control's name is the name of its <widget>%2"_s.arg(where(), at(value.line)));
         return;
     }
     QVariant read;
     try {
         read = PropertyValues::read(value, property, className);
     } catch (const ValueRefused &refused) {
-        problem(u"%1: %2%3"_s.arg(where, refused.reason, at(value.line)));
+        problem(u"%1: %2%3"_s.arg(where(), refused.reason, at(value.line)));
         return;
     }
     if (!property.isWritable()) {
         problem(u"%1: the %2 of a %3 cannot be set%4"_s.arg(
-            where, name, QLatin1StringView(className), at(value.line)));
+            where(), name, QLatin1StringView(className), at(value.line)));
         return;
     }
     // The window's place is its Left and Top, which Designer shows; its geometry gives its size,
@@ -358,7 +362,7 @@ void FormBuilder::applyProperty(OpenControl &control,
     }
     if (!property.write(control.widget, read))
         problem(u"%1: %2 could not be set%3"_s.arg(
-            where, PropertyValues::shown(value), at(value.line)));
+            where(), PropertyValues::shown(value), at(value.line)));
 }
 
 // An event is stored as a property "On<Event>" holding a handler's name. The control raises it

@@ -730,8 +730,9 @@ QVariant PropertyValues::read(const DescriptionValue &value,
                               const QMetaProperty &property,
                               const char *className)
 {
-    const QString name = QString::fromLatin1(property.name());
-    const QString shownValue = shown(value);
+    // Told only when the value is refused.
+    const auto name = [&property] { return QString::fromLatin1(property.name()); };
+    const auto shownValue = [&value] { return shown(value); };
     if (property.isEnumType()) {
         const QMetaEnum enumerator = property.enumerator();
         const auto wanted = enumerator.isFlag() ? "set"_L1 : "enum"_L1;
@@ -742,12 +743,12 @@ QVariant PropertyValues::read(const DescriptionValue &value,
         // A text that does not read as its own type is told first.
         if (const ValueReader *reader = valueReader(value.name))
             reader->read(value);
-        refuse(u"the %1 of a %2 is %3 %4, not %5"_s.arg(name,
+        refuse(u"the %1 of a %2 is %3 %4, not %5"_s.arg(name(),
                                                         QLatin1StringView(className),
                                                         enumerator.isFlag() ? "a set"_L1
                                                                             : "an enumeration"_L1,
                                                         QLatin1StringView(enumerator.name()),
-                                                        shownValue));
+                                                        shownValue()));
     }
     const ValueReader *reader = valueReader(value.name);
     if (!reader && value.name != "enum"_L1 && value.name != "set"_L1) {
@@ -762,12 +763,12 @@ QVariant PropertyValues::read(const DescriptionValue &value,
         const QKeySequence keys
             = QKeySequence::fromString(read.toString(), QKeySequence::PortableText);
         if (keys.toString(QKeySequence::PortableText) != read.toString())
-            refuse(u"%1 is not a valid key sequence"_s.arg(shownValue));
+            refuse(u"%1 is not a valid key sequence"_s.arg(shownValue()));
         return QVariant::fromValue(keys);
     }
     if (!reader || int(reader->type) != type) {
         refuse(u"the %1 of a %2 is %3, not %4"_s.arg(
-            name, QLatin1StringView(className), withArticle(property.typeName()), shownValue));
+            name(), QLatin1StringView(className), withArticle(property.typeName()), shownValue()));
     }
     checkPixels(property, read);
     return read;
