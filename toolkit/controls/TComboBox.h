@@ -21,6 +21,9 @@ public:
     int ItemHeight() const;
     void setItemHeight(int height);
 
+    //! Opens the drop-down list, empty when the combo box has no choices.
+    void showPopup() override;
+
 signals:
     //! The text has changed: typed, or chosen from the list.
     void Change();
@@ -30,5 +33,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void showEmptyList();
+
     TItemHeightDelegate *m_delegate;
 };
