@@ -6,6 +6,7 @@
 #include "TextFieldFocus.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
@@ -24,6 +25,8 @@ TComboBox::TComboBox(QWidget *parent)
     lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     setItemDelegate(m_delegate);
     connect(this, &QComboBox::editTextChanged, this, &TComboBox::Change);
+    // After Qt's own filter of the list's keys, so before it.
+    view()->installEventFilter(this);
 }
 
 int TComboBox::ItemHeight() const
@@ -72,6 +75,23 @@ void TComboBox::showEmptyList()
     list->show();
     list->raise();
     view()->setFocus();
+}
+
+// An empty list is closed by the keys that close a list (F4, Alt+Down) and by Enter as by Escape,
+// changing nothing: Qt 6.8 closes a list on F4 and Alt+Down by choosing its current line, as on
+// Enter, and with no line to choose it would take "none" for the choice and empty the field.
+bool TComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view() && event->type() == QEvent::ShortcutOverride && count() == 0) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool altDown = key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier);
+        if (key->key() == Qt::Key_F4 || altDown || key->key() == Qt::Key_Return
+            || key->key() == Qt::Key_Enter) {
+            hidePopup();
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 // Entered and left by the keyboard, the text is selected and unselected as Qt does it, heard

@@ -804,28 +804,32 @@ void tst_Controls::comboBoxOpensItsList_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("closingKey");
+    QTest::addColumn<int>("closingModifiers");
 
     const int alt = Qt::AltModifier;
+    const int down = Qt::Key_Down;
+    const int f4 = Qt::Key_F4;
+    const int escape = Qt::Key_Escape;
     const QStringList two{u"Cash"_s, u"Card"_s};
-    QTest::newRow("empty, Alt+Down, Escape")
-        << QStringList() << int(Qt::Key_Down) << alt << int(Qt::Key_Escape);
-    QTest::newRow("empty, F4, Escape")
-        << QStringList() << int(Qt::Key_F4) << 0 << int(Qt::Key_Escape);
-    QTest::newRow("empty, F4, F4") << QStringList() << int(Qt::Key_F4) << 0 << int(Qt::Key_F4);
-    QTest::newRow("two, Alt+Down, Escape")
-        << two << int(Qt::Key_Down) << alt << int(Qt::Key_Escape);
-    QTest::newRow("two, F4, Escape") << two << int(Qt::Key_F4) << 0 << int(Qt::Key_Escape);
+    QTest::newRow("empty, Alt+Down, Escape") << QStringList() << down << alt << escape << 0;
+    QTest::newRow("empty, F4, Escape") << QStringList() << f4 << 0 << escape << 0;
+    QTest::newRow("empty, F4, F4") << QStringList() << f4 << 0 << f4 << 0;
+    QTest::newRow("empty, Alt+Down, Alt+Down") << QStringList() << down << alt << down << alt;
+    QTest::newRow("empty, F4, Enter") << QStringList() << f4 << 0 << int(Qt::Key_Return) << 0;
+    QTest::newRow("two, Alt+Down, Escape") << two << down << alt << escape << 0;
+    QTest::newRow("two, F4, Escape") << two << f4 << 0 << escape << 0;
 }
 
 // Alt+Down and F4 open the list, empty or not, below the field and as wide as the combo box,
-// with the focus in it; Escape (or F4 again) closes it and gives the focus back to the combo
-// box, its text unchanged.
+// with the focus in it; Escape closes it and gives the focus back to the combo box, its text
+// unchanged, and so do F4, Alt+Down and Enter on an empty list, which has no line to choose.
 void tst_Controls::comboBoxOpensItsList()
 {
     QFETCH(QStringList, choices);
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(int, closingKey);
+    QFETCH(int, closingModifiers);
     QComboBox *combo = nullptr;
     const auto window = comboWindow(choices, combo);
     QVERIFY(window);
@@ -841,7 +845,7 @@ void tst_Controls::comboBoxOpensItsList()
              "the list is not below the field");
     QVERIFY(QAccessible::queryAccessibleInterface(combo)->state().expanded);
 
-    QTest::keyClick(view, Qt::Key(closingKey));
+    QTest::keyClick(view, Qt::Key(closingKey), Qt::KeyboardModifiers(closingModifiers));
     QTRY_VERIFY(!view->isVisible());
     QTRY_VERIFY(combo->hasFocus());
     QCOMPARE(combo->currentText(), u"ComboBox1"_s);
