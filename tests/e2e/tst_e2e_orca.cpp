@@ -237,6 +237,7 @@ private slots:
 
     void speaksEachTabStopBothWays();
     void calendarFromTheKeyboard();
+    void comboBoxListFromTheKeyboard();
 
 private:
     bool run(const QList<Step> &steps);
@@ -500,6 +501,24 @@ Step backToTheField(const QString &keys)
     return {keys, {{u"Date text."_s, u"16 Mar 2024."_s}, {u"Date texte."_s, u"16/03/2024."_s}}};
 }
 
+// The payment method's list as it opens: named as the payment method is, a list, and empty in
+// this window (Orca 48 says a list's role only with its size, which an empty list has not).
+Step comboBoxListOpens(const QString &keys)
+{
+    return {keys,
+            {{u"Moyen de Paiement."_s, u"list."_s, u"Empty."_s},
+             {u"Moyen de Paiement."_s, u"liste."_s, u"Vide."_s}},
+            Wording{{u"Moyen de Paiement Empty."_s}, {u"Moyen de Paiement Vide."_s}}};
+}
+
+// Back from the list to the payment method, as Tab brings it there.
+Step backToTheComboBox(const QString &keys)
+{
+    Step back = tabStops()[6];
+    back.keys = keys;
+    return back;
+}
+
 } // namespace
 
 // Tab goes to the last stop, and Shift+Tab back to the first.
@@ -542,6 +561,21 @@ void tst_E2eOrca::calendarFromTheKeyboard()
                       {{u"Saturday, 16 March 2024."_s}, {u"samedi 16 mars 2024."_s}}),
         {u"Down"_s, {{u"Saturday, 23 March 2024."_s}, {u"samedi 23 mars 2024."_s}}},
         backToTheField(u"Escape"_s),
+    };
+    QVERIFY2(run(steps), "Orca did not say what each key should be answered with (!! above)");
+}
+
+// The payment method's list from the keyboard: opened with Alt+Down, closed with Escape, opened
+// again with F4 and closed with Escape; each opening says the list and that it is empty, each
+// closing the payment method again.
+void tst_E2eOrca::comboBoxListFromTheKeyboard()
+{
+    QList<Step> steps = tabStops().first(7); // to the payment method
+    steps += {
+        comboBoxListOpens(u"alt+Down"_s),
+        backToTheComboBox(u"Escape"_s),
+        comboBoxListOpens(u"F4"_s),
+        backToTheComboBox(u"Escape"_s),
     };
     QVERIFY2(run(steps), "Orca did not say what each key should be answered with (!! above)");
 }

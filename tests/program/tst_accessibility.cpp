@@ -32,6 +32,9 @@ private slots:
     void valuesOfTheFields_data();
     void valuesOfTheFields();
     void comboBoxFieldIsNamedAfterTheLabel();
+    void selectorHoldsItsEmptyList();
+    void selectorListOpensAndClosesFromTheKeyboard_data();
+    void selectorListOpensAndClosesFromTheKeyboard();
     void tabStopsAreFocusable();
     void listTellsItsCurrentLineOnEntry();
     void textFieldsTellTheirFocusFirst_data();
@@ -86,6 +89,17 @@ public:
         return recorded();
     }
 
+    //! An object as the events name it: by its name, or as its parent's child of its class.
+    static QString nameOf(const QObject *object)
+    {
+        if (!object)
+            return u"(none)"_s;
+        if (!object->objectName().isEmpty())
+            return object->objectName();
+        return nameOf(object->parent()) + u"/"_s
+               + QLatin1StringView(object->metaObject()->className());
+    }
+
 private:
     static bool &recording()
     {
@@ -96,16 +110,6 @@ private:
     {
         static QStringList events;
         return events;
-    }
-
-    static QString nameOf(const QObject *object)
-    {
-        if (!object)
-            return u"(none)"_s;
-        if (!object->objectName().isEmpty())
-            return object->objectName();
-        return nameOf(object->parent()) + u"/"_s
-               + QLatin1StringView(object->metaObject()->className());
     }
 
     static void record(QAccessibleEvent *event)
@@ -306,6 +310,95 @@ void tst_Accessibility::comboBoxFieldIsNamedAfterTheLabel()
     QCOMPARE(accessible(m_form->ComboBox1)->focusChild(), field);
 }
 
+namespace {
+
+// An interface and those below it, one a line, indented by depth: its role, its name, its
+// description when it has one, and whether it is shown.
+QStringList tree(QAccessibleInterface *node, int depth = 0)
+{
+    const QAccessible::State state = node->state();
+    QString line
+        = QString(2 * depth, u' ')
+          + QLatin1StringView(QMetaEnum::fromType<QAccessible::Role>().valueToKey(node->role()))
+          + u" \"%1\""_s.arg(node->text(QAccessible::Name));
+    if (const QString description = node->text(QAccessible::Description); !description.isEmpty())
+        line += u" (%1)"_s.arg(description);
+    line += state.invisible   ? u" invisible"_s
+            : state.offscreen ? u" off the screen"_s
+                              : u" shown"_s;
+    QStringList lines{line};
+    for (int index = 0; index < node->childCount(); ++index)
+        lines += tree(node->child(index), depth + 1);
+    return lines;
+}
+
+} // namespace
+
+// The payment method holds its drop-down list, then its field, both named after its label; the
+// list has no line and says that it is empty. Closed, it is off the screen, not invisible: Qt's
+// UI Automation bridge leaves invisible children out, where a Windows combo box holds its list.
+void tst_Accessibility::selectorHoldsItsEmptyList()
+{
+    QAccessibleInterface *selector = accessible(m_form->ComboBox1);
+    const QStringList found = tree(selector);
+    qInfo("%s", qPrintable(found.join(u'\n')));
+    QCOMPARE(found,
+             (QStringList{u"ComboBox \"Moyen de Paiement\" shown"_s,
+                          u"  List \"Moyen de Paiement\" (Empty) off the screen"_s,
+                          u"  EditableText \"Moyen de Paiement\" shown"_s}));
+    QAccessibleInterface *list = selector->child(0);
+    QCOMPARE(list->object(), m_form->ComboBox1->view());
+    QCOMPARE(list->parent(), selector);
+    QCOMPARE(selector->indexOfChild(list), 0);
+    QCOMPARE(selector->focusChild(), selector->child(1));
+}
+
+void tst_Accessibility::selectorListOpensAndClosesFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+    QTest::newRow("F4") << int(Qt::Key_F4) << 0;
+}
+
+// Alt+Down and F4 on the payment method open its list, empty, which takes the focus, told once;
+// Escape closes it, and the payment method has the focus again, told once.
+void tst_Accessibility::selectorListOpensAndClosesFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    TComboBox *selector = m_form->ComboBox1;
+    selector->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(selector->hasFocus());
+    QCoreApplication::processEvents();
+
+    AccessibilityEvents::startRecording();
+    QTest::keyClick(selector, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QAbstractItemView *view = selector->view();
+    QTRY_VERIFY(view->isVisible());
+    QTRY_VERIFY(view->hasFocus());
+    QCoreApplication::processEvents();
+    QStringList events = AccessibilityEvents::stopRecording();
+    qInfo("opening: %s", qPrintable(events.join(u" | "_s)));
+    QCOMPARE(events.filter(u"Focus"_s),
+             QStringList{u"Focus "_s + AccessibilityEvents::nameOf(view)});
+    QAccessibleInterface *list = accessible(selector)->child(0);
+    QVERIFY(list->state().focused);
+    QCOMPARE(tree(list), QStringList{u"List \"Moyen de Paiement\" (Empty) shown"_s});
+
+    AccessibilityEvents::startRecording();
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTRY_VERIFY(!view->isVisible());
+    QTRY_VERIFY(selector->hasFocus());
+    QCoreApplication::processEvents();
+    events = AccessibilityEvents::stopRecording();
+    qInfo("Escape: %s", qPrintable(events.join(u" | "_s)));
+    QCOMPARE(events.filter(u"Focus"_s), QStringList{u"Focus ComboBox1"_s});
+    QCOMPARE(selector->currentText(), u"ComboBox1"_s);
+}
+
 // The eight tab stops take the focus; the calendar button beside the date field does not, and
 // is named all the same.
 void tst_Accessibility::tabStopsAreFocusable()
@@ -410,8 +503,8 @@ void tst_Accessibility::textFieldsTellTheirFocusFirst()
     QVERIFY(!text->hasSelectedText());
 }
 
-// The window's children are its own controls and the calendar open over it; a context menu and
-// the combo box's list are windows of Qt's own.
+// The window's children are its own controls and the calendar open over it; a context menu is a
+// window of Qt's own, and the combo box's list is the combo box's child.
 void tst_Accessibility::windowListsOnlyItsCalendar()
 {
     QAccessibleInterface *window = accessible(m_form.get());
@@ -630,7 +723,7 @@ void tst_Accessibility::everyInterfaceHasItsPlaceInItsParent()
             object ? QLatin1StringView(object->metaObject()->className()) : "no object"_L1);
     };
     QList<QAccessibleInterface *> pending{accessible(m_form.get()), accessible(popup)};
-    // The combo box's list is a window of Qt's own.
+    // The combo box's list, in a window of its own, is reached as the combo box's child.
     for (QWidget *widget : m_form->findChildren<QWidget *>()) {
         if (widget->window() == m_form.get() || widget->window() == popup)
             pending.append(accessible(widget));

@@ -3,6 +3,7 @@
 #include "Brisquel_Unit.h"
 #include "QtTranslations.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QMenu>
 #include <QTest>
@@ -52,6 +53,10 @@ void tst_FrenchLocale::qtTextsAreFrench()
          {"qt_calendar_prevmonth", "qt_calendar_nextmonth", "qt_calendar_yearedit"})
         parts.append(calendar->findChild<QWidget *>(QLatin1StringView(part))->accessibleName());
     QCOMPARE(parts, (QStringList{u"Mois précédent"_s, u"Mois suivant"_s, u"Année"_s}));
+    // And what the payment method's empty list says of itself.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(form->ComboBox1)->child(0);
+    QVERIFY(list);
+    QCOMPARE(list->text(QAccessible::Description), u"Vide"_s);
     // The date chosen is written the French way.
     QTest::keyClick(calendar->findChild<QAbstractItemView *>(), Qt::Key_Return);
     QCOMPARE(form->DateEdit1->text(), QDate::currentDate().toString(u"dd/MM/yyyy"_s));

@@ -3,6 +3,7 @@
 
 #include "AccessibleCalendar.h"
 #include "AccessibleComboBox.h"
+#include "AccessibleComboList.h"
 #include "AccessibleEdit.h"
 #include "AccessibleForm.h"
 #include "AccessibleList.h"
@@ -14,6 +15,7 @@
 
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QListView>
 #include <QMetaObject>
 #include <QTableView>
 #include <QWidget>
@@ -43,6 +45,11 @@ QAccessibleInterface *toolkitAccessibleInterface(const QString &className, QObje
         return new AccessibleList(static_cast<TListBox *>(widget));
     if (className == "TComboBox"_L1)
         return new AccessibleComboBox(widget);
+    // The drop-down list of a toolkit combo box, a list view of Qt's making.
+    if (auto *view = qobject_cast<QListView *>(widget)) {
+        if (QComboBox *comboBox = AccessibleComboList::comboBoxOf(view))
+            return new AccessibleComboList(view, comboBox);
+    }
     // The field of a toolkit combo box, a QLineEdit of Qt's making.
     if (className == "QLineEdit"_L1 && widget->parentWidget()
         && qobject_cast<TComboBox *>(widget->parentWidget()))

@@ -44,6 +44,42 @@ QAccessibleInterface *AccessibleComboBox::focusChild() const
     return QAccessibleWidget::focusChild();
 }
 
+// The drop-down list first, then the field.
+int AccessibleComboBox::childCount() const
+{
+    return comboBox()->lineEdit() ? 2 : 1;
+}
+
+QAccessibleInterface *AccessibleComboBox::child(int index) const
+{
+    if (index == 0)
+        return QAccessible::queryAccessibleInterface(comboBox()->view());
+    if (index == 1)
+        return QAccessible::queryAccessibleInterface(comboBox()->lineEdit());
+    return nullptr;
+}
+
+int AccessibleComboBox::indexOfChild(const QAccessibleInterface *child) const
+{
+    if (!child || !child->object())
+        return -1;
+    if (child->object() == comboBox()->view())
+        return 0;
+    if (QLineEdit *field = comboBox()->lineEdit(); field && child->object() == field)
+        return 1;
+    return -1;
+}
+
+QAccessibleInterface *AccessibleComboBox::childAt(int x, int y) const
+{
+    for (int index = 0; index < childCount(); ++index) {
+        QAccessibleInterface *found = child(index);
+        if (found && found->rect().contains(x, y))
+            return found;
+    }
+    return nullptr;
+}
+
 QAccessible::State AccessibleComboBox::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();

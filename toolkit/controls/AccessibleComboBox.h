@@ -8,7 +8,8 @@ class QComboBox;
 
 /*!
     A combo box as a screen reader finds it: named by its label, as every other control is, with
-    its text as its value, and its field as its child.
+    its text as its value, and its drop-down list and its field as its children, in this order,
+    as in Qt's own combo box.
 
     Qt's own combo box on Linux takes its text for its name as well as its value, so that a screen
     reader that says a control's label and then its name when they differ says the text twice
@@ -35,6 +36,10 @@ public:
     QString text(QAccessible::Text type) const override;
     QAccessible::State state() const override;
     QAccessibleInterface *focusChild() const override;
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *childAt(int x, int y) const override;
 
     // QAccessibleActionInterface: the drop-down list opened and closed, as Qt's own combo box.
     QStringList actionNames() const override;

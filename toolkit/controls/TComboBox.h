@@ -21,14 +21,20 @@ public:
     int ItemHeight() const;
     void setItemHeight(int height);
 
+    //! Opens the drop-down list, empty when the combo box has no choices.
+    void showPopup() override;
+
 signals:
     //! The text has changed: typed, or chosen from the list.
     void Change();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void showEmptyList();
+
     TItemHeightDelegate *m_delegate;
 };

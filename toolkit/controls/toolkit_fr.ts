@@ -21,6 +21,13 @@
     </message>
 </context>
 <context>
+    <name>TComboBox</name>
+    <message>
+        <source>Empty</source>
+        <translation>Vide</translation>
+    </message>
+</context>
+<context>
     <name>TDateEdit</name>
     <message>
         <source>Calendar</source>

@@ -181,10 +181,17 @@ private slots:
     void comboBoxIsNamedByItsLabel();
     void comboBoxTellsThePlaceOfItsText_data();
     void comboBoxTellsThePlaceOfItsText();
+    void qtOpensNoEmptyList();
+    void comboBoxOpensItsList_data();
+    void comboBoxOpensItsList();
+    void comboBoxEmptyListIsOneLineHigh();
+    void comboBoxListIsItsFirstChild_data();
+    void comboBoxListIsItsFirstChild();
 
 private:
     // A window holding a date field at \a position, shown and active.
     std::unique_ptr<QWidget> dateWindow(QPoint position, TDateEdit *&field);
+    std::unique_ptr<QWidget> comboWindow(const QStringList &choices, QComboBox *&combo);
 };
 
 void tst_Controls::textFieldsHaveTheToolkitsAccessibility_data()
@@ -404,6 +411,30 @@ void tst_Controls::storedSettingsAcceptTheirNames()
     TPanel panel;
     QCOMPARE(panel.frameShape(), QFrame::Panel);
     QCOMPARE(panel.frameShadow(), QFrame::Raised);
+}
+
+// An active window holding a toolkit combo box labelled "Method" with the choices \a choices,
+// which has the focus.
+std::unique_ptr<QWidget> tst_Controls::comboWindow(const QStringList &choices, QComboBox *&combo)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setGeometry(QRect(QPoint(100, 100), QSize(240, 60)));
+    auto *label = new TLabel(window.get());
+    label->setText(u"Method"_s);
+    label->setGeometry(10, 10, 60, 21);
+    combo = new TComboBox(window.get());
+    combo->setGeometry(80, 10, 100, 21);
+    label->setBuddy(combo);
+    combo->addItems(choices);
+    combo->setEditText(u"ComboBox1"_s);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    combo->setFocus(Qt::TabFocusReason);
+    if (!QTest::qWaitFor([combo] { return combo->hasFocus(); }))
+        return nullptr;
+    return window;
 }
 
 std::unique_ptr<QWidget> tst_Controls::dateWindow(QPoint position, TDateEdit *&field)
@@ -766,6 +797,161 @@ void tst_Controls::comboBoxTellsThePlaceOfItsText()
     QVERIFY(accessible);
     QSKIP("Qt before 6.8 tells screen readers no attributes of an object");
 #endif
+}
+
+// What TComboBox makes up for: Qt's own combo box leaves its list closed while it has no line.
+// The day this fails, Qt opens an empty list itself, and TComboBox::showEmptyList() is no longer
+// needed.
+void tst_Controls::qtOpensNoEmptyList()
+{
+    QWidget window;
+    auto *combo = new QComboBox(&window);
+    combo->setEditable(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    combo->showPopup();
+    QVERIFY(!combo->view()->isVisible());
+    combo->addItem(u"Cash"_s);
+    combo->showPopup();
+    QVERIFY(combo->view()->isVisible());
+    QVERIFY(combo->view()->window() != &window);
+    combo->hidePopup();
+}
+
+void tst_Controls::comboBoxOpensItsList_data()
+{
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("closingKey");
+    QTest::addColumn<int>("closingModifiers");
+
+    const int alt = Qt::AltModifier;
+    const int down = Qt::Key_Down;
+    const int f4 = Qt::Key_F4;
+    const int escape = Qt::Key_Escape;
+    const QStringList two{u"Cash"_s, u"Card"_s};
+    QTest::newRow("empty, Alt+Down, Escape") << QStringList() << down << alt << escape << 0;
+    QTest::newRow("empty, F4, Escape") << QStringList() << f4 << 0 << escape << 0;
+    QTest::newRow("empty, F4, F4") << QStringList() << f4 << 0 << f4 << 0;
+    QTest::newRow("empty, Alt+Down, Alt+Down") << QStringList() << down << alt << down << alt;
+    QTest::newRow("empty, F4, Enter") << QStringList() << f4 << 0 << int(Qt::Key_Return) << 0;
+    QTest::newRow("two, Alt+Down, Escape") << two << down << alt << escape << 0;
+    QTest::newRow("two, F4, Escape") << two << f4 << 0 << escape << 0;
+}
+
+// Alt+Down and F4 open the list, empty or not, below the field and as wide as the combo box,
+// with the focus in it; Escape closes it and gives the focus back to the combo box, its text
+// unchanged, and so do F4, Alt+Down and Enter on an empty list, which has no line to choose.
+void tst_Controls::comboBoxOpensItsList()
+{
+    QFETCH(QStringList, choices);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, closingKey);
+    QFETCH(int, closingModifiers);
+    QComboBox *combo = nullptr;
+    const auto window = comboWindow(choices, combo);
+    QVERIFY(window);
+    QAbstractItemView *view = combo->view();
+
+    QTest::keyClick(combo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(view->isVisible());
+    QTRY_VERIFY(view->hasFocus());
+    const QRect list = view->window()->frameGeometry();
+    QCOMPARE(list.left(), combo->mapToGlobal(QPoint(0, 0)).x());
+    QCOMPARE(list.width(), combo->width());
+    QVERIFY2(list.top() >= combo->mapToGlobal(QPoint(0, combo->height() - 1)).y(),
+             "the list is not below the field");
+    QVERIFY(QAccessible::queryAccessibleInterface(combo)->state().expanded);
+
+    QTest::keyClick(view, Qt::Key(closingKey), Qt::KeyboardModifiers(closingModifiers));
+    QTRY_VERIFY(!view->isVisible());
+    QTRY_VERIFY(combo->hasFocus());
+    QCOMPARE(combo->currentText(), u"ComboBox1"_s);
+    QVERIFY(!QAccessible::queryAccessibleInterface(combo)->state().expanded);
+}
+
+// An empty list opens one line high, as the combo box's ItemHeight says; by default as high as a
+// line of its font.
+void tst_Controls::comboBoxEmptyListIsOneLineHigh()
+{
+    QComboBox *combo = nullptr;
+    const auto window = comboWindow({}, combo);
+    QVERIFY(window);
+    QAbstractItemView *view = combo->view();
+    QCOMPARE(combo->property("ItemHeight").toInt(), 0);
+    combo->showPopup();
+    QTRY_VERIFY(view->isVisible());
+    QCOMPARE(view->viewport()->height(), view->fontMetrics().height());
+    combo->hidePopup();
+
+    QVERIFY(combo->setProperty("ItemHeight", 13));
+    combo->showPopup();
+    QTRY_VERIFY(view->isVisible());
+    QCOMPARE(view->viewport()->height(), 13);
+    combo->hidePopup();
+}
+
+void tst_Controls::comboBoxListIsItsFirstChild_data()
+{
+    QTest::addColumn<QStringList>("choices");
+    QTest::newRow("empty") << QStringList();
+    QTest::newRow("two") << QStringList{u"Cash"_s, u"Card"_s};
+}
+
+// The combo box's children are its drop-down list, then its field, as in Qt's own combo box; the
+// list's are its lines. The list is named by the combo box's label; an empty list says so in its
+// description. Closed, the list is there all the same, not shown: not invisible, which Qt's UI
+// Automation bridge would leave out of the tree, but off the screen. Open, it is shown and has
+// the focus.
+void tst_Controls::comboBoxListIsItsFirstChild()
+{
+    QFETCH(QStringList, choices);
+    QComboBox *combo = nullptr;
+    const auto window = comboWindow(choices, combo);
+    QVERIFY(window);
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(combo);
+    QCOMPARE(box->childCount(), 2);
+    QAccessibleInterface *list = box->child(0);
+    QAccessibleInterface *field = box->child(1);
+    QVERIFY(list && field);
+    QCOMPARE(list->object(), combo->view());
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->parent(), box);
+    QCOMPARE(box->indexOfChild(list), 0);
+    QCOMPARE(field->object(), combo->lineEdit());
+    QCOMPARE(field->role(), QAccessible::EditableText);
+    QCOMPARE(field->parent(), box);
+    QCOMPARE(box->indexOfChild(field), 1);
+    QCOMPARE(box->focusChild(), field);
+    QCOMPARE(list->text(QAccessible::Name), u"Method"_s);
+    QCOMPARE(list->text(QAccessible::Description), choices.isEmpty() ? u"Empty"_s : QString());
+
+    QCOMPARE(list->childCount(), choices.size());
+    for (int line = 0; line < choices.size(); ++line) {
+        QAccessibleInterface *shown = list->child(line);
+        QVERIFY(shown);
+        QCOMPARE(shown->role(), QAccessible::ListItem);
+        QCOMPARE(shown->text(QAccessible::Name), choices[line]);
+        QCOMPARE(shown->parent(), list);
+        QCOMPARE(list->indexOfChild(shown), line);
+    }
+
+    QVERIFY(!list->state().invisible);
+    QVERIFY(list->state().offscreen);
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->hasFocus());
+    QVERIFY(!list->state().invisible);
+    QVERIFY(!list->state().offscreen);
+    QVERIFY(list->state().focused);
+    QCOMPARE(box->child(0), list);
+    const QPoint inTheList = combo->view()->mapToGlobal(combo->view()->rect().center());
+    QCOMPARE(box->childAt(inTheList.x(), inTheList.y()), list);
+    const QPoint inTheField = combo->lineEdit()->mapToGlobal(QPoint(2, 2));
+    QCOMPARE(box->childAt(inTheField.x(), inTheField.y()), field);
+    combo->hidePopup();
+    QVERIFY(list->state().offscreen);
 }
 
 QTEST_MAIN(tst_Controls)
