@@ -56,6 +56,9 @@ test_packages=(
     locales
     # ./test's builds compile through it (scripts/compiler-cache.sh).
     ccache
+    # The sanitizer leg is built with clang, and the window-description builder's fuzz target
+    # (tests/fuzz/) with clang's libFuzzer, from its runtime libraries.
+    clang libclang-rt-dev
 )
 
 # To cross-build the Windows program and run its tests under Wine, on top of the test packages:
