@@ -422,20 +422,14 @@ bool TFormLoader::load(TForm &form)
     if (!file.open(QIODevice::ReadOnly))
         throw EReadError(
             u"The window description %1 cannot be read: %2."_s.arg(path, file.errorString()));
-    build(form, file.readAll(), path);
-    return true;
-}
-
-void TFormLoader::build(TForm &form, const QByteArray &description, const QString &source)
-{
-    const QString className = QString::fromLatin1(form.metaObject()->className());
+    const QByteArray description = file.readAll();
     // Before the description is read: it names the window's font.
     registerBundledFonts();
 
-    const DescriptionHeader header = readDescription(description, source, form.metaObject());
+    const DescriptionHeader header = readDescription(description, path, form.metaObject());
     TFormLoader loader = [&] {
         const HiddenLibraryPaths hidden;
-        return TFormLoader(form, source);
+        return TFormLoader(form, path);
     }();
     // Qt Designer names the class after the window (Form1), whose class is named after it
     // with a T in front (TForm1).
@@ -448,6 +442,7 @@ void TFormLoader::build(TForm &form, const QByteArray &description, const QStrin
     loader.build(header.loadable);
     loader.bindReferences();
     loader.bindEvents();
+    return true;
 }
 
 TFormLoader::TFormLoader(TForm &form, const QString &description)

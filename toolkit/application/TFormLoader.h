@@ -32,13 +32,6 @@ public:
     */
     static bool load(TForm &form);
 
-    /*!
-        Builds \a form from \a description, which is read as if from \a source (named in the
-        messages). Raises EReadError when the description cannot be read or does not match the
-        window class.
-    */
-    static void build(TForm &form, const QByteArray &description, const QString &source);
-
     QWidget *createWidget(const QString &className,
                           QWidget *parent = nullptr,
                           const QString &name = QString()) override;
