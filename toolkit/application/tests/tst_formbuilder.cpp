@@ -93,7 +93,8 @@ void tst_FormBuilder::refuses_data()
         << description(R"(<widget class="TEdit" name="Edit1">
    <property name="MaxLength"><integer>4</integer></property>
   </widget>)")
-        << QStringList{u"Edit1.MaxLength: the value a integer is of an element <integer>"_s};
+        << QStringList{
+               u"Edit1.MaxLength: <integer> is not a value element the toolkit reads (line 6)"_s};
 
     // Layouts and spacers: the toolkit places every control by its geometry.
     QTest::newRow("a grid item at row -1")
@@ -145,6 +146,12 @@ void tst_FormBuilder::refuses_data()
   </widget>)")
         << QStringList{u"Button1.geometry: the rect reaches 35000, 21, beyond the coordinates "
                        "32767 a window holds"_s};
+    QTest::newRow("a minimum size of no limit")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="minimumSize"><size><width>16777215</width><height>21</height></size></property>
+  </widget>)")
+        << QStringList{u"Button1.minimumSize: 16777215 is the size of no limit, which only a "
+                       "maximum size may be (line 6)"_s};
     QTest::newRow("a coordinate that is no number")
         << description(R"(<widget class="TButton" name="Button1">
    <property name="geometry"><rect><x>1e3</x><y>0</y><width>5</width><height>21</height></rect></property>
@@ -235,6 +242,12 @@ void tst_FormBuilder::refuses_data()
         << QStringList{u"DateEdit1.Date: the date is not one of the calendar (line 6)"_s};
 
     // Tab order, buddies, connections and events.
+    QTest::newRow("a tab stop given twice")
+        << description(
+               R"(<widget class="TEdit" name="Edit1"/><widget class="TEdit" name="Edit2"/>)",
+               R"(<tabstops><tabstop>Edit1</tabstop><tabstop>Edit2</tabstop>
+  <tabstop>Edit1</tabstop></tabstops>)")
+        << QStringList{u"the tab stop Edit1 is given twice (line 8)"_s};
     QTest::newRow("a buddy that names no control")
         << description(R"(<widget class="TLabel" name="Label1">
    <property name="buddy"><cstring>Edit9</cstring></property>

@@ -183,8 +183,9 @@ void tst_FormValues::buildsAsQUiLoader_data()
     QTest::addColumn<QString>("target"); // a control's class, or the window
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("value");
-    // What QUiLoader is given when it reads the value otherwise than Designer means it (Qt 6.4's
-    // reads a set qualified by its enumeration as every flag set).
+    // What QUiLoader is given when it reads the value otherwise than it is meant (Qt 6.4's reads a
+    // set qualified by its enumeration as every flag set, Qt 6.8's no value qualified by its
+    // enumeration alone).
     QTest::addColumn<QString>("reference");
 
     const auto row = [](const char *name,
@@ -233,7 +234,8 @@ void tst_FormValues::buildsAsQUiLoader_data()
     row("enum by its enumeration",
         u"TEdit"_s,
         u"CharCase"_s,
-        u"<enum>TEditCharCase::ecUppercase</enum>"_s);
+        u"<enum>TEditCharCase::ecUppercase</enum>"_s,
+        u"<enum>ecUppercase</enum>"_s);
     row("enum by its class (6.4)",
         u"TDateEdit"_s,
         u"DateOrder"_s,
