@@ -44,9 +44,9 @@ struct LeaksNotLookedFor
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The application object of the toolkit routes Qt's messages to the builder while it builds;
-    // the widgets are a plain QApplication, which lets an exception out of an event handler end
-    // the run instead of showing a message box.
+    // The toolkit's application object is there, as in every program of the toolkit (it routes
+    // Qt's messages); the widgets are a plain QApplication, which lets an exception out of an
+    // event handler end the run instead of showing a message box.
     Q_UNUSED(Application.Running());
     // libFuzzer ends the process with exit(), after Qt's own static data may be gone: the widgets
     // live to the end of the process, never destroyed, as a program's do when it calls exit().
