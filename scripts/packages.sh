@@ -59,6 +59,9 @@ test_packages=(
     # The window on a Wayland desktop: weston, a Wayland compositor run headless, with XWayland,
     # its X server; and Qt's Wayland platform, which Qt would choose there on its own.
     weston xwayland qt6-wayland
+    # The sanitizer leg is built with clang, and the window-description builder's fuzz target
+    # (tests/fuzz/) with clang's libFuzzer, from its runtime libraries.
+    clang libclang-rt-dev
 )
 
 # To cross-build the Windows program and run its tests under Wine, on top of the test packages:

@@ -12,8 +12,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// GCC says so with __SANITIZE_ADDRESS__, clang with __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
 #else
 constexpr bool addressSanitizer = false;
 #endif

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// The window-description builder under libFuzzer: every input is built into a payment window,
+// which is shown, painted and taken down. A refusal (EReadError) is a right answer; a crash, a
+// sanitizer's report, a leak, a hang or a run out of memory is a fault of the builder.
+#include "Brisquel_Unit.h"
+#include "Exception.h"
+#include "TApplication.h"
+#include "TFormLoader.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include <sanitizer/lsan_interface.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What Qt writes about an input (a layout that cannot hold its items, an image too large to
+// paint) tells nothing that the run does not, and writing it slows every input down. Qt's critical
+// and fatal messages are written.
+void writeSeriousMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+// Allocations made while one lives are not reported as leaks.
+struct LeaksNotLookedFor
+{
+    LeaksNotLookedFor() { __lsan_disable(); }
+    ~LeaksNotLookedFor() { __lsan_enable(); }
+    LeaksNotLookedFor(const LeaksNotLookedFor &) = delete;
+    LeaksNotLookedFor &operator=(const LeaksNotLookedFor &) = delete;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The toolkit's application object is there, as in every program of the toolkit (it routes
+    // Qt's messages); the widgets are a plain QApplication, which lets an exception out of an
+    // event handler end the run instead of showing a message box.
+    Q_UNUSED(Application.Running());
+    // libFuzzer ends the process with exit(), after Qt's own static data may be gone: the widgets
+    // live to the end of the process, never destroyed, as a program's do when it calls exit().
+    static const QApplication *const widgets = new QApplication(*argc, *argv);
+    Q_UNUSED(widgets);
+    if (!qEnvironmentVariableIsSet("BRISQUEL_FUZZ_QT_MESSAGES"))
+        qInstallMessageHandler(writeSeriousMessages);
+    // What Qt and the system libraries read once for the whole run, before the first input: the
+    // font database, the style, the first window's platform resources. fontconfig loses a few
+    // hundred bytes of its configuration there once, which is no input's leak.
+    {
+        const LeaksNotLookedFor once;
+        QLabel label(u"Brisquel"_s);
+        label.show();
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray description(reinterpret_cast<const char *>(data), qsizetype(size));
+    {
+        const auto form = std::make_unique<TForm1>();
+        bool built = true;
+        try {
+            TFormLoader::build(*form, description, u"(the fuzzer's input)"_s);
+        } catch (const EReadError &) {
+            built = false;
+        }
+        if (built) {
+            form->show();
+            QCoreApplication::processEvents(); // the first paint
+        }
+    }
+    // What the window left to be deleted later goes with it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
