@@ -75,11 +75,11 @@ void StartupFaultsTest::endsWithReport_data()
     QTest::newRow("description with a control of an unknown class")
         << QStringLiteral(BRISQUEL_check_description_unknown_class) << QStringList{}
         << QStringList{}
-        << uR"re(^EReadError : Error reading the window description :/forms/TFORM1\.ui of TForm1: control Memo1 is of class TMemo, which the toolkit does not know\.$)re"_s;
+        << uR"re(^EReadError : Error reading the window description :/forms/TFORM1\.ui of TForm1: control Memo1 is of class TMemo, which the toolkit does not know \(line 7\)\.$)re"_s;
     QTest::newRow("description with a value the toolkit does not have")
         << QStringLiteral(BRISQUEL_check_description_unknown_value) << QStringList{}
         << QStringList{}
-        << uR"re(^EReadError : Error reading the window description :/forms/TFORM1\.ui of TForm1: DateEdit1\.DateOrder: "TDateEdit::doDMX" is not a value of TDateOrder \(doNone, doMDY, doDMY, doYMD\)\.$)re"_s;
+        << uR"re(^EReadError : Error reading the window description :/forms/TFORM1\.ui of TForm1: DateEdit1\.DateOrder: "TDateEdit::doDMX" is not a value of TDateOrder \(doNone, doMDY, doDMY, doYMD\) \(line 9\)\.$)re"_s;
 }
 
 void StartupFaultsTest::endsWithReport()

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QStringList>
-#include <QUiLoader>
+#include <QString>
 
+class QByteArray;
 class TForm;
 
 /*!
@@ -12,12 +12,11 @@ class TForm;
     window, named as the class without its leading T (Form1 for TForm1), its controls become the
     window's children, its control references and events are bound to the window class's
     properties and handlers of the same names. Every stored property must be one the window or
-    control has, with a value of its type; enumerations and sets by the names of their values.
+    control has, with a value that reads exactly as its type; enumerations and sets by the names
+    of their values. Every control is placed by its geometry: a layout is refused.
 */
-class TFormLoader : public QUiLoader
+class TFormLoader
 {
-    Q_OBJECT
-
 public:
     //! The name Qt Designer gives a window of class \a className, and the class of its form.
     static QString windowName(const QString &className);
@@ -32,20 +31,10 @@ public:
     */
     static bool load(TForm &form);
 
-    QWidget *createWidget(const QString &className,
-                          QWidget *parent = nullptr,
-                          const QString &name = QString()) override;
-
-private:
-    TFormLoader(TForm &form, const QString &description);
-    void build(const QByteArray &description);
-    void bindReferences();
-    void bindEvents();
-    [[noreturn]] void fail(const QString &what) const;
-
-    TForm &m_form;
-    QString m_description;
-    bool m_rootCreated = false;
-    QList<QObject *> m_controls;
-    QStringList m_problems;
+    /*!
+        Builds \a form from \a description, a Qt Designer form of its class; \a source names
+        the description in messages. Raises EReadError on any fault, leaving in \a form the
+        controls built before it (they go with the window).
+    */
+    static void build(TForm &form, const QByteArray &description, const QString &source);
 };

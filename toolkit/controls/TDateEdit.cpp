@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -178,7 +181,13 @@ void TDateEdit::placeButton()
     }
     if (m_button->parentWidget() != parentWidget())
         m_button->setParent(parentWidget());
-    m_button->setGeometry(x() + width(), y(), m_buttonWidth, height());
+    // Beside the field, in what a QRect and the window system hold whatever the field's place and
+    // the width asked for: X11 keeps a size in 16 bits, a QRect its edges in an int.
+    constexpr qint64 widest = std::numeric_limits<qint16>::max();
+    const qint64 left = qMin(qint64(x()) + width(), qint64(std::numeric_limits<int>::max()));
+    const qint64 buttonWidth
+        = std::min({qint64(m_buttonWidth), widest, qint64(std::numeric_limits<int>::max()) - left});
+    m_button->setGeometry(int(left), y(), int(buttonWidth), height());
     m_button->setVisible(isVisibleTo(parentWidget()) && m_buttonWidth > 0);
     m_button->setEnabled(isEnabled());
 }

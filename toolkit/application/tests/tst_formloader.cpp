@@ -116,6 +116,7 @@ private slots:
     void otherThreadsWarningIsNoFaultOfTheDescription();
     void readsValuesInEachFormQtDesignerWrites_data();
     void readsValuesInEachFormQtDesignerWrites();
+    void readsCharacterReferencesAsTheirCharacters();
     void loadFailures_data();
     void loadFailures();
     void missingDescriptionWithoutTheSwitch();
@@ -231,6 +232,21 @@ void tst_FormLoader::readsValuesInEachFormQtDesignerWrites()
     }
 }
 
+// A value is read as XML gives it: a character reference is the character it stands for.
+void tst_FormLoader::readsCharacterReferencesAsTheirCharacters()
+{
+    TFixtureForm *reference = nullptr;
+    std::unique_ptr<TFixtureForm> form;
+    try {
+        form = construct<TCharacterReferenceForm>(reference);
+    } catch (const Exception &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+    const auto *edit = form->findChild<TEdit *>(u"Edit1"_s);
+    QVERIFY(edit);
+    QCOMPARE(edit->CharCase(), TEdit::ecUppercase);
+}
+
 void tst_FormLoader::loadFailures_data()
 {
     QTest::addColumn<Construct>("constructForm");
@@ -285,11 +301,6 @@ void tst_FormLoader::loadFailures_data()
                "value of TEditCharCase"_s,
                u"DateEdit1.CalendarDisplaySettings: \"TDateEdit::TDateOrder::dsStartMonday\" "
                "is not a value of TDisplaySettings"_s};
-    // The loader gives QUiLoader such a value with the names alone; it finds it as it is written.
-    QTest::newRow("qualified value written with a character reference")
-        << &construct<TCharacterReferenceForm> << u"EReadError"_s
-        << QStringList{u"Edit1.CharCase: the enum \"TEdit::TEditCharCase::ecUppercase\" is not "
-                       "written as plain text"_s};
     QTest::newRow("property the control does not have")
         << &construct<TUnknownPropertyForm> << u"EReadError"_s
         << QStringList{u"Button1.Colour: a TButton has no property Colour (set to the string "

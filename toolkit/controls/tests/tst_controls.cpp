@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 // The system's short date format, its year written in full as the date field writes it.
@@ -164,6 +166,7 @@ private slots:
     void textFieldsEnteredByTabTellWhatQtsTell();
     void storedSettingsAcceptTheirNames();
     void dateButtonSitsBesideTheField();
+    void dateButtonStaysWithinWhatAWindowHolds();
     void calendarOpensOnTheFieldsDate_data();
     void calendarOpensOnTheFieldsDate();
     void calendarOpensAboveWhenNoRoomBelow();
@@ -435,6 +438,23 @@ void tst_Controls::dateButtonSitsBesideTheField()
     field->show();
     field->setEnabled(false);
     QVERIFY(!button->isEnabled());
+}
+
+// Set from code, a width or a place no window system holds: the button keeps within 16 bits and
+// an int, with no overflow on the way.
+void tst_Controls::dateButtonStaysWithinWhatAWindowHolds()
+{
+    QWidget window;
+    auto *field = new TDateEdit(&window);
+    field->setGeometry(100, 10, 80, 21);
+    field->setButtonWidth(std::numeric_limits<int>::max());
+    QCOMPARE(field->ButtonWidth(), std::numeric_limits<int>::max());
+    QCOMPARE(field->button()->geometry(), QRect(180, 10, 32767, 21));
+    field->setButtonWidth(23);
+    field->setGeometry(std::numeric_limits<int>::max() - 100, 10, 80, 21);
+    field->setButtonWidth(std::numeric_limits<int>::max());
+    QCOMPARE(field->button()->geometry().left(), std::numeric_limits<int>::max() - 20);
+    QCOMPARE(field->button()->width(), 20);
 }
 
 void tst_Controls::calendarOpensOnTheFieldsDate_data()
