@@ -80,6 +80,9 @@ void StartupFaultsTest::endsWithReport_data()
         << QStringLiteral(BRISQUEL_check_description_unknown_value) << QStringList{}
         << QStringList{}
         << uR"re(^EReadError : Error reading the window description :/forms/TFORM1\.ui of TForm1: DateEdit1\.DateOrder: "TDateEdit::doDMX" is not a value of TDateOrder \(doNone, doMDY, doDMY, doYMD\) \(line 9\)\.$)re"_s;
+    QTest::newRow("description whose controls are laid out")
+        << QStringLiteral(BRISQUEL_check_description_layout) << QStringList{} << QStringList{}
+        << uR"re(^EReadError : Error reading the window description :/forms/TFORM1\.ui of TForm1: Form1 holds a layout, and the toolkit places every control by its geometry: break the layout in Qt Designer \(line 7\)\.$)re"_s;
 }
 
 void StartupFaultsTest::endsWithReport()

@@ -464,13 +464,13 @@ void FormBuilder::readConnections()
         if (m_xml.name() != "connection"_L1)
             fail(u"<connections> holds a <%1>%2"_s.arg(m_xml.name(), at()));
         Connection connection;
-        const qint64 line = m_xml.lineNumber();
+        connection.line = m_xml.lineNumber();
         while (m_xml.readNextStartElement()) {
             const QStringView element = m_xml.name();
             if (element == "sender"_L1)
-                connection.sender = {readText(), line};
+                connection.sender = readText();
             else if (element == "receiver"_L1)
-                connection.receiver = {readText(), line};
+                connection.receiver = readText();
             else if (element == "signal"_L1)
                 connection.signal = readText();
             else if (element == "slot"_L1)
@@ -498,14 +498,12 @@ void FormBuilder::applyConnections()
 {
     for (const Connection &connection : std::as_const(m_connections)) {
         const QString what = u"the connection of %1's %2 to %3's %4"_s.arg(
-            connection.sender.name, connection.signal, connection.receiver.name, connection.slot);
-        QObject *sender = objectNamed(connection.sender.name);
-        QObject *receiver = objectNamed(connection.receiver.name);
+            connection.sender, connection.signal, connection.receiver, connection.slot);
+        QObject *sender = objectNamed(connection.sender);
+        QObject *receiver = objectNamed(connection.receiver);
         if (!sender || !receiver) {
-            problem(u"%1: %2 names no control%3"_s.arg(what,
-                                                       sender ? connection.receiver.name
-                                                              : connection.sender.name,
-                                                       at(connection.sender.line)));
+            problem(u"%1: %2 names no control%3"_s.arg(
+                what, sender ? connection.receiver : connection.sender, at(connection.line)));
             continue;
         }
         const QByteArray signal = QMetaObject::normalizedSignature(qPrintable(connection.signal));
@@ -519,12 +517,12 @@ void FormBuilder::applyConnections()
                                                   : receiver->metaObject()->className()),
                 signalIndex < 0 ? "signal"_L1 : "slot"_L1,
                 signalIndex < 0 ? connection.signal : connection.slot,
-                at(connection.sender.line)));
+                at(connection.line)));
             continue;
         }
         if (!QMetaObject::checkConnectArgs(signal.constData(), slot.constData())) {
             problem(u"%1: the slot takes arguments the signal does not give%2"_s.arg(
-                what, at(connection.sender.line)));
+                what, at(connection.line)));
             continue;
         }
         QObject::connect(sender,
@@ -541,6 +539,10 @@ void FormBuilder::applyTabStops()
         QWidget *control = m_named.value(stop.name);
         if (!control) {
             problem(u"the tab stop %1 names no control%2"_s.arg(stop.name, at(stop.line)));
+            continue;
+        }
+        if (stops.contains(control)) {
+            problem(u"the tab stop %1 is given twice%2"_s.arg(stop.name, at(stop.line)));
             continue;
         }
         stops.append(control);

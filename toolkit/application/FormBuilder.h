@@ -46,7 +46,7 @@ private:
     struct NameReference
     {
         QString name;
-        qint64 line;
+        qint64 line = 0;
     };
     struct Buddy
     {
@@ -55,8 +55,14 @@ private:
     };
     struct Connection
     {
-        NameReference sender, receiver;
-        QString signal, slot;
+        QString sender, signal, receiver, slot;
+        qint64 line = 0;
+    };
+    struct Event
+    {
+        QObject *object;
+        int signal;  // of the object's class
+        int handler; // of the window's class
     };
 
     void readUi();
@@ -100,12 +106,6 @@ private:
     QList<NameReference> m_tabStops;
     QList<Buddy> m_buddies;
     QList<Connection> m_connections;
-    struct Event
-    {
-        QObject *object;
-        int signal;
-        int handler;
-    };
     QList<Event> m_events;
     QStringList m_problems;
 };

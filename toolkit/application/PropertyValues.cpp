@@ -736,8 +736,7 @@ QVariant PropertyValues::read(const DescriptionValue &value,
     }
     const ValueReader *reader = valueReader(value.name);
     if (!reader && value.name != "enum"_L1 && value.name != "set"_L1) {
-        refuse(u"the value %1 is of an element <%2> the toolkit does not read"_s.arg(shownValue,
-                                                                                     value.name));
+        refuse(u"<%1> is not a value element the toolkit reads"_s.arg(value.name));
     }
     QVariant read;
     if (reader)

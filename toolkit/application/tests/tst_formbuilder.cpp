@@ -93,7 +93,8 @@ void tst_FormBuilder::refuses_data()
         << description(R"(<widget class="TEdit" name="Edit1">
    <property name="MaxLength"><integer>4</integer></property>
   </widget>)")
-        << QStringList{u"Edit1.MaxLength: the value a integer is of an element <integer>"_s};
+        << QStringList{
+               u"Edit1.MaxLength: <integer> is not a value element the toolkit reads (line 6)"_s};
 
     // Layouts and spacers: the toolkit places every control by its geometry.
     QTest::newRow("a grid item at row -1")
@@ -235,6 +236,12 @@ void tst_FormBuilder::refuses_data()
         << QStringList{u"DateEdit1.Date: the date is not one of the calendar (line 6)"_s};
 
     // Tab order, buddies, connections and events.
+    QTest::newRow("a tab stop given twice")
+        << description(
+               R"(<widget class="TEdit" name="Edit1"/><widget class="TEdit" name="Edit2"/>)",
+               R"(<tabstops><tabstop>Edit1</tabstop><tabstop>Edit2</tabstop>
+  <tabstop>Edit1</tabstop></tabstops>)")
+        << QStringList{u"the tab stop Edit1 is given twice (line 8)"_s};
     QTest::newRow("a buddy that names no control")
         << description(R"(<widget class="TLabel" name="Label1">
    <property name="buddy"><cstring>Edit9</cstring></property>
