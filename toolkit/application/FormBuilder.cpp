@@ -14,6 +14,9 @@
 #include <QMetaProperty>
 #include <QRect>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -216,9 +216,16 @@ QVariant readSize(const DescriptionValue &value)
     allowComponents(value, {"width"_L1, "height"_L1});
     const auto extent = [&value](QLatin1StringView name) {
         const DescriptionValue *component = value.child(name);
-        if (component && integerOf<int>(*component, "int") == QWIDGETSIZE_MAX)
-            return QWIDGETSIZE_MAX;
-        return componentIn(value, name, 0, maxExtent);
+        if (!component)
+            return 0;
+        const int number = integerOf<int>(*component, "int");
+        if (number != QWIDGETSIZE_MAX && (number < 0 || number > maxExtent)) {
+            refuse(u"the %1 %2 is out of its range 0..%3 (or %4, no limit)"_s.arg(name)
+                       .arg(number)
+                       .arg(maxExtent)
+                       .arg(QWIDGETSIZE_MAX));
+        }
+        return number;
     };
     return QSize(extent("width"_L1), extent("height"_L1));
 }
@@ -678,6 +685,14 @@ const PixelProperty pixelProperties[] = {
 
 void checkPixels(const QMetaProperty &property, const QVariant &value)
 {
+    // Qt's "no limit" is a size's only as a maximum.
+    if (value.metaType().id() == QMetaType::QSize && qstrcmp(property.name(), "maximumSize") != 0) {
+        const QSize size = value.toSize();
+        if (size.width() == QWIDGETSIZE_MAX || size.height() == QWIDGETSIZE_MAX) {
+            refuse(u"%1 is the size of no limit, which only a maximum size may be"_s.arg(
+                QWIDGETSIZE_MAX));
+        }
+    }
     for (const PixelProperty &pixels : pixelProperties) {
         if (qstrcmp(property.name(), pixels.name) != 0)
             continue;

@@ -146,6 +146,12 @@ void tst_FormBuilder::refuses_data()
   </widget>)")
         << QStringList{u"Button1.geometry: the rect reaches 35000, 21, beyond the coordinates "
                        "32767 a window holds"_s};
+    QTest::newRow("a minimum size of no limit")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="minimumSize"><size><width>16777215</width><height>21</height></size></property>
+  </widget>)")
+        << QStringList{u"Button1.minimumSize: 16777215 is the size of no limit, which only a "
+                       "maximum size may be (line 6)"_s};
     QTest::newRow("a coordinate that is no number")
         << description(R"(<widget class="TButton" name="Button1">
    <property name="geometry"><rect><x>1e3</x><y>0</y><width>5</width><height>21</height></rect></property>
