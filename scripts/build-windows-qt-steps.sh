@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The steps that build the static Qt for 64-bit Windows (x86_64-w64-mingw32): Qt Base from
-# Debian's qt6-base source, with Debian's patches, and Qt UI Tools from the Qt Tools archive. Only
-# what the program and its tests use is built. scripts/build-windows-qt.sh runs this under its
-# lock, and this file's text is part of the cached Qt's recipe: any change here builds Qt again.
+# Debian's qt6-base source, with Debian's patches, and nothing else. Only what the program and its
+# tests use is built. scripts/build-windows-qt.sh runs this under its lock, and this file's text
+# is part of the cached Qt's recipe: any change here builds Qt again. The build runs as many jobs
+# as CMAKE_BUILD_PARALLEL_LEVEL says, else as many as Ninja's default.
 #
-#   build-windows-qt-steps.sh PREFIX WORK QTTOOLS_ARCHIVE QTBASE_SOURCE_VERSION HOST_QT_CMAKE_DIR
+#   build-windows-qt-steps.sh PREFIX WORK QTBASE_SOURCE_VERSION HOST_QT_CMAKE_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-prefix=$1 work=$2 qttools_archive=$3 qtbase_source_version=$4 host_qt_cmake_dir=$5
+prefix=$1 work=$2 qtbase_source_version=$3 host_qt_cmake_dir=$4
 
 rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix"
@@ -49,22 +50,6 @@ mkdir -p "$work/qtbase-build"
     -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-doubleconversion \
     -- -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw64-posix.cmake" \
     -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake_dir")
-cmake --build "$work/qtbase-build" --parallel
+cmake --build "$work/qtbase-build"
 cmake --install "$work/qtbase-build"
-
-# Qt UI Tools alone from the Qt Tools source. Its top level asks for Qt Network, which this Qt
-# does not have and UI Tools does not use.
-mkdir -p "$work/qttools"
-tar -xJf "$qttools_archive" -C "$work/qttools" --strip-components=1
-qttools=$work/qttools
-sed -i 's/COMPONENTS BuildInternals Core Network)/COMPONENTS BuildInternals Core)/' "$qttools/CMakeLists.txt"
-grep -q 'COMPONENTS BuildInternals Core)' "$qttools/CMakeLists.txt"
-mkdir -p "$work/qttools-build"
-(cd "$work/qttools-build" && "$prefix/bin/qt-configure-module" "$qttools" \
-    -no-feature-assistant -no-feature-designer -no-feature-linguist -no-feature-pixeltool \
-    -no-feature-distancefieldgenerator -no-feature-qtattributionsscanner -no-feature-qtdiag \
-    -no-feature-qtplugininfo -no-feature-clang -no-feature-clangcpp -no-feature-qdbus \
-    -no-feature-kmap2qmap -no-feature-qev)
-cmake --build "$work/qttools-build" --parallel
-cmake --install "$work/qttools-build"
 rm -rf "$work"

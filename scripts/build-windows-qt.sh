@@ -4,40 +4,24 @@
 # it first when no Qt of the same recipe is cached (scripts/build-windows-qt-steps.sh builds it;
 # about 40 minutes on two cores).
 #
-# The recipe is everything that goes into that Qt: the build steps, the toolchain file, the Qt
-# Tools archive, the qt6-base source version, and the Debian packages of the cross compiler, its C
-# runtime and headers, binutils, CMake and the host Qt's tools. Each recipe has a folder of its
-# own under ${XDG_CACHE_HOME:-~/.cache}/brisquel/qt-win64, so checkouts with different recipes
-# keep their Qt side by side; a lock per recipe lets one build make it while the others wait. Qt
-# records absolute paths in its install, so the place is fixed per user.
+# The recipe is everything that goes into that Qt: the build steps, the toolchain file, the
+# qt6-base source version, and the Debian packages of the cross compiler, its C runtime and
+# headers, binutils, CMake and the host Qt's tools. Each recipe has a folder of its own under
+# ${XDG_CACHE_HOME:-~/.cache}/brisquel/qt-win64, so checkouts with different recipes keep their Qt
+# side by side; a lock per recipe lets one build make it while the others wait. Qt records
+# absolute paths in its install, so the place is fixed per user.
 #
 # Prints the Qt's prefix on its last line.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
-source "$here/qt-tools-archive.sh"
 source "$here/recipe-slot.sh"
 fail() { echo "build-windows-qt: $*" >&2; exit 2; }
 log() { echo "build-windows-qt: $*" >&2; }
 
-# Qt UI Tools and Qt Base must be of one version, and Qt Base's source is the host Qt's.
-host_version=$(dpkg-query -W -f='${source:Upstream-Version}' qt6-base-dev 2>/dev/null) ||
+# Qt Base for Windows is built from the source of the host Qt, whose tools it builds with.
+qtbase_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev 2>/dev/null) ||
     fail "the host Qt (qt6-base-dev) is not installed."
-host_version=${host_version%%+*}
-if [ "$host_version" != "$qttools_version" ]; then
-    fail "the host Qt is $host_version, but the Qt Tools archive is $qttools_version." \
-        "Build on Debian 12, whose Qt is $qttools_version, or change qttools_version and the" \
-        "checksums in scripts/qt-tools-archive.sh to a Qt Tools archive of version $host_version."
-fi
-qtbase_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-
-archive=$(qttools_archive_path "$top")
-[ -r "$archive" ] || fail "the Qt Tools source $archive is missing: $(qttools_how_to_get)."
-archive_sha256=$(sha256sum <"$archive" | cut -d' ' -f1)
-known=no
-for sha256 in "${qttools_sha256s[@]}"; do [ "$archive_sha256" = "$sha256" ] && known=yes; done
-[ $known = yes ] || fail "$archive has the SHA-256 $archive_sha256, which is not one of" \
-    "${qttools_sha256s[*]}: it is not the Qt Tools $qttools_version source. $(qttools_how_to_get)."
 
 # grep reads the whole list: stopping at the first match (grep -m1) can end dpkg with SIGPIPE,
 # which pipefail takes for a failure on a busy machine.
@@ -53,7 +37,6 @@ toolchain_packages=(
 )
 recipe_text=$( {
     echo "qt6-base source $qtbase_source_version"
-    echo "Qt Tools archive $archive_sha256"
     echo "host Qt CMake folder $host_qt_cmake_dir"
     dpkg-query -W -f='${Package} ${Version}\n' "${toolchain_packages[@]}" 2>&1 || true
     sha256sum <"$here/build-windows-qt-steps.sh"
@@ -67,8 +50,8 @@ recipe_slot_lock "$prefix" "the Qt of recipe $recipe"
 if [ ! -f "$stamp" ]; then
     log "building Qt $qtbase_source_version for x86_64-w64-mingw32 into $prefix (recipe $recipe)"
     started=$SECONDS
-    bash "$here/build-windows-qt-steps.sh" "$prefix" "$prefix.build" "$archive" \
-        "$qtbase_source_version" "$host_qt_cmake_dir" >&2
+    bash "$here/build-windows-qt-steps.sh" "$prefix" "$prefix.build" "$qtbase_source_version" \
+        "$host_qt_cmake_dir" >&2
     echo "$recipe_text" >"$stamp"
     log "Qt for Windows built in $((SECONDS - started)) s"
 fi

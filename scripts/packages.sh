@@ -74,6 +74,7 @@ windows_packages=(
     fonts-wine
     # The installer (makensis, with its 64-bit stubs).
     nsis
+    # Qt Base's source: dpkg-source, the patches, the xz archives it comes in, Qt's Perl scripts.
     dpkg-dev patch xz-utils perl
 )
 
