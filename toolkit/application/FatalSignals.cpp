@@ -16,6 +16,7 @@
 #include <cstring>
 #include <execinfo.h>
 #include <iterator>
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -65,8 +66,8 @@ std::atomic<bool> started = false;
 
 // The handler below calls only write() and _exit(), which are async-signal-safe, and
 // backtrace(), which is not listed as such: glibc's loads its unwinder, allocating, on first use
-// only, and arm() makes that first use. The risk left is a fault inside the unwinder itself;
-// SA_RESETHAND then ends the process with the signal's own default action.
+// only, and arm() makes that first use. The risk left is a fault inside the unwinder itself,
+// which then ends the process with the signal's own default action.
 void writeAll(const char *text, size_t size)
 {
     while (size > 0) {
@@ -146,8 +147,38 @@ ssize_t copyStep(char (&copy)[sizeof(PreparedStep::text)])
     _exit(ErrorReport::UnhandledErrorExitCode);
 }
 
+// The thread that makes the report, once one does: threads short of memory may fail at one
+// moment, and the first to come makes the one report while the others wait for the end.
+std::atomic<pid_t> reportingThread = 0;
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+// A fault inside the report itself ends the process as the signal does by default.
+[[noreturn]] void endAsTheSignalDoes(int signal)
+{
+    struct sigaction byDefault
+    {
+    };
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signal, &byDefault, nullptr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, signal);
+    pthread_sigmask(SIG_UNBLOCK, &blocked, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
 void onFault(int signal)
 {
+    const pid_t self = gettid();
+    pid_t reporting = 0;
+    if (!reportingThread.compare_exchange_strong(reporting, self)) {
+        if (reporting == self)
+            endAsTheSignalDoes(signal);
+        for (;;)
+            pause();
+    }
     switch (signal) {
     case SIGSEGV:
         reportAndExit("failed with a memory access fault (SIGSEGV)");
@@ -184,8 +215,9 @@ void handleFaults()
     {
     };
     action.sa_handler = onFault;
-    // A fault inside the report ends the process as the signal does by default.
-    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    // Not reset once it runs: a fault on another thread at the same moment must find it still
+    // there (onFault() lets one thread report).
+    action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < std::size(faults); ++i) {
         struct sigaction current

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <latch>
 #include <stdexcept>
 #include <utility>
 
@@ -174,6 +175,22 @@ void failOnAThread(const QString &how)
     thread->start();
 }
 
+// Threads of the program's that abort at one moment, as threads short of memory may: one report,
+// whichever thread makes it.
+void abortOnThreadsAtOnce()
+{
+    constexpr int threads = 8;
+    static std::latch together(threads);
+    for (int i = 0; i < threads; ++i) {
+        QThread *thread = QThread::create([] {
+            together.arrive_and_wait();
+            std::abort();
+        });
+        thread->setParent(qApp);
+        thread->start();
+    }
+}
+
 } // namespace
 
 void ProgramMain()
@@ -213,6 +230,8 @@ void ProgramMain()
         new AfterFirstPaint(*ExitForm, [] { leaveXcbTooLittleMemory(); });
     else if (how == u"abort-while-running"_s)
         new AfterFirstPaint(*ExitForm, [] { std::abort(); });
+    else if (how == u"aborts-on-threads-while-running"_s)
+        new AfterFirstPaint(*ExitForm, [] { abortOnThreadsAtOnce(); });
     else if (how == u"fatal-on-a-thread"_s || how == u"throw-on-a-thread"_s)
         new AfterFirstPaint(*ExitForm, [how] { failOnAThread(how); });
     else if (how == u"warn-then-close"_s) {

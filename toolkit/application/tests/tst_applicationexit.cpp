@@ -111,6 +111,10 @@ void tst_ApplicationExit::exitStatus_data()
         << u"abort-while-running"_s << 217
         << uR"re(^EFatalError : The program was aborted \(SIGABRT\) while its window was open\.)re"_s
         << LoggingRules::None;
+    QTest::newRow("threads abort at once while the window is open")
+        << u"aborts-on-threads-while-running"_s << 217
+        << uR"re(^EFatalError : The program was aborted \(SIGABRT\) while its window was open\.)re"_s
+        << LoggingRules::None;
 
     // The X library short of memory closes its connection to the display, which is no lost
     // display.
@@ -156,7 +160,8 @@ void tst_ApplicationExit::exitStatus()
 
 #ifdef Q_OS_WIN
     if (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s
-        || how == u"abort-at-start-up"_s || how == u"abort-while-running"_s)
+        || how == u"abort-at-start-up"_s || how == u"abort-while-running"_s
+        || how == u"aborts-on-threads-while-running"_s)
         QSKIP("Faults are reported from POSIX signals");
     // Wine, where these tests run, ignores a job's limit on memory, gives a thread any stack
     // that fits in a 32-bit size, and keeps a byte of its own for every page reserved: no thread
@@ -211,6 +216,10 @@ void tst_ApplicationExit::warningsFollowTheUsersRules()
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
 #endif
     QProcessEnvironment env = environment();
+#ifdef Q_OS_WIN
+    // A windowed program's messages go to the debugger on Windows, unless Qt is told otherwise.
+    env.insert(u"QT_FORCE_STDERR_LOGGING"_s, u"1"_s);
+#endif
     const QTemporaryDir configHome;
     QVERIFY(applyLoggingRules(rules, env, configHome.path()));
     QProcess program;
