@@ -6,6 +6,12 @@
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <system_error>
+#include <thread>
 
 #ifdef BRISQUEL_HAVE_XCB
 #include <xcb/xcb.h>
@@ -117,9 +123,50 @@ void remember()
     isRemembered.store(true, std::memory_order_release);
 }
 
+namespace {
+
+int connectionError();
+
+std::mutex watchMutex;
+std::condition_variable_any watchWakeUp;
+std::jthread watch;
+
+} // namespace
+
 void forget()
 {
+    // The watch reads the connection, which Qt frees once the widgets are taken down.
+    if (watch.joinable()) {
+        watch.request_stop();
+        watch.join();
+    }
     isRemembered.store(false, std::memory_order_release);
+}
+
+bool watchFromAThread(std::function<void()> onFailure)
+{
+    using namespace std::chrono_literals;
+    if (!isRemembered.load(std::memory_order_acquire) || watch.joinable())
+        return true;
+    try {
+        watch = std::jthread([onFailure = std::move(onFailure)](std::stop_token stop) {
+            std::unique_lock lock(watchMutex);
+            for (;;) {
+                // Nothing notifies: the wait ends when forget() asks it to stop, or after a while.
+                watchWakeUp.wait_for(lock, stop, 200ms, [] { return false; });
+                if (stop.stop_requested())
+                    return;
+                if (connectionError() != 0) {
+                    lock.unlock();
+                    onFailure();
+                    return;
+                }
+            }
+        });
+    } catch (const std::system_error &) {
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -209,6 +256,11 @@ QString name()
 void remember() {}
 
 void forget() {}
+
+bool watchFromAThread(std::function<void()>)
+{
+    return true;
+}
 
 Failure failure()
 {

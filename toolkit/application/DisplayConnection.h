@@ -30,8 +30,20 @@ enum class Failure {
     platform has no such connection, nothing is remembered.
 */
 void remember();
-//! Forgets the connection; to be called before the widgets are taken down.
+//! Forgets the connection, and ends the watch of watchFromAThread(); to be called before the
+//! widgets are taken down.
 void forget();
+
+/*!
+    Calls \a onFailure on a thread of its own as soon as the remembered connection fails, until
+    forget(); \a onFailure ends the process. libxcb, when one of its threads closes the
+    connection (its allocation failed there), does not wake another that waits in poll() for the
+    X server's answer: the main thread, waiting so while it creates or shows a window, would wait
+    for ever, and only another thread sees the failure. The connection is asked five times a
+    second. Returns false when the thread could not be started; true, watching nothing, where no
+    connection is remembered.
+*/
+bool watchFromAThread(std::function<void()> onFailure);
 
 //! Why the remembered connection no longer works; Working while it works, or when none is
 //! remembered.

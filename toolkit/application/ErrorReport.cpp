@@ -9,6 +9,7 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -159,9 +160,36 @@ QString summary(const std::exception_ptr &error)
     return d.className + u" : "_s + d.message;
 }
 
-void reportAndExit(const QString &report)
+namespace {
+
+// One report: a thread that fails while another reports (the display's watch and Qt's exit() on
+// the main thread, threads that fail together) lets the first report be written, then ends the
+// process, a box of the first report's or not.
+std::atomic<bool> reporting = false;
+std::atomic<bool> reportWritten = false;
+
+// Whether this thread is the one to report; where another is, it does not return.
+void reportOnce()
+{
+    if (!reporting.exchange(true))
+        return;
+    reportWritten.wait(false);
+    exitOnError();
+}
+
+void writeReport(const QString &report)
 {
     writeToStandardError(report);
+    reportWritten = true;
+    reportWritten.notify_all();
+}
+
+} // namespace
+
+void reportAndExit(const QString &report)
+{
+    reportOnce();
+    writeReport(report);
     // A program started from a desktop launcher has nobody reading its standard error.
     if (standardErrorIsTerminal() || !platformDraws())
         exitOnError();
@@ -190,7 +218,8 @@ void reportAndExit(const QString &report)
 
 void reportWithoutBoxAndExit(const QString &report)
 {
-    writeToStandardError(report);
+    reportOnce();
+    writeReport(report);
     exitOnError();
 }
 

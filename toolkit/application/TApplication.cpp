@@ -180,6 +180,13 @@ void TApplication::Initialize()
         m_widgets = std::make_unique<GuardedApplication>(argc, argv);
     }
     DisplayConnection::remember();
+    if (!DisplayConnection::watchFromAThread([] { endOnDisplayFailure(); }))
+        ErrorReport::reportWithoutBoxAndExit(ErrorReport::format(
+            u"EStartupError"_s,
+            u"The program could not start a thread it needs (the watch of its connection to the "
+            "display), and cannot go on without it: there is too little memory, or too many "
+            "threads run."_s,
+            CallStack::capture()));
     installQtTranslations();
     QApplication::setWindowIcon(applicationIcon());
     static const bool registered = std::atexit(endOnExit) == 0;
