@@ -65,6 +65,7 @@ private slots:
 private:
     void startUnderLimit(int megabytes, const QProcessEnvironment &environment);
     QString diagnostics();
+    QString untrueEnd(int megabytes);
 
     QTemporaryDir m_runtimeDirectory;
     std::unique_ptr<XDisplay> m_x;
@@ -180,41 +181,66 @@ void tst_E2eMemoryLimit::endsAtEveryLimit()
 
     // Until the program ends, or its window is mapped and painted.
     XDisplay::WindowId window = 0;
+    bool painted = false;
     m_x->waitUntil(
         [&] {
             if (m_program.waitForFinished(0))
                 return true;
             window = m_x->mappedWindow(u"Form1"_s, m_program.processId());
-            return window != 0 && XDisplay::distinctColours(m_x->grab(window), 16) >= 16;
+            painted = window != 0 && XDisplay::distinctColours(m_x->grab(window), 16) >= 16;
+            return painted;
         },
         QDeadlineTimer(startTimeout),
         50ms);
 
     if (m_program.state() == QProcess::NotRunning) {
-        const QString errors = diagnostics();
-        QVERIFY2(!windowRequired, qPrintable(u"no window at %1 MB: "_s.arg(megabytes) + errors));
-        QCOMPARE(m_program.exitStatus(), QProcess::NormalExit); // no signal, no core dump
-        QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(errors));
-        const QStringList lines = QString::fromLocal8Bit(m_standardError).split(u'\n');
-        const qsizetype report = lines.indexOf(
-            QRegularExpression(uR"re(^An unhandled exception occurred at \$[0-9A-F]+:$)re"_s));
-        QVERIFY2(report >= 0 && report + 1 < lines.size(), qPrintable(errors));
-        // What is known: start-up failed, memory ran out, the X library gave up a connection that
-        // the X server still served, or the program failed once its window was painted (which
-        // may come just before this test sees the paint). The X server runs on: a report of a
-        // lost display is false.
-        static const QRegularExpression trueReport(
-            uR"re(^(EStartupError|EOutOfMemory|EDisplayError|EFatalError) : )re"_s);
-        QVERIFY2(trueReport.match(lines[report + 1]).hasMatch(), qPrintable(errors));
-        qInfo("%d MB: ended with 217: %s", megabytes, qPrintable(lines[report + 1]));
+        QVERIFY2(!windowRequired,
+                 qPrintable(u"no window at %1 MB: "_s.arg(megabytes) + diagnostics()));
+        const QString untrue = untrueEnd(megabytes);
+        QVERIFY2(untrue.isEmpty(), qPrintable(untrue));
         return;
     }
-    QVERIFY2(window != 0, qPrintable(u"neither a painted window nor an end: "_s + diagnostics()));
-    QVERIFY2(m_x->sendDeleteWindow(window), "Form1 does not take WM_DELETE_WINDOW");
+    QVERIFY2(painted, qPrintable(u"neither a painted window nor an end: "_s + diagnostics()));
+    const bool closeSent = m_x->sendDeleteWindow(window);
     QVERIFY2(m_program.waitForFinished(exitTimeoutMs), qPrintable(diagnostics()));
-    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(m_program.exitCode() == 0, qPrintable(diagnostics()));
-    qInfo("%d MB: opened, painted, closed with 0", megabytes);
+    if (m_program.exitStatus() == QProcess::NormalExit && m_program.exitCode() == 0) {
+        QVERIFY2(closeSent, "Form1 does not take WM_DELETE_WINDOW");
+        qInfo("%d MB: opened, painted, closed with 0", megabytes);
+        return;
+    }
+    // Short of memory, the program may run out once its window is painted too, as it paints
+    // again or closes: then it ends with a true report, as at start-up.
+    QVERIFY2(
+        !windowRequired,
+        qPrintable(u"at %1 MB the window must close with 0: "_s.arg(megabytes) + diagnostics()));
+    const QString untrue = untrueEnd(megabytes);
+    QVERIFY2(untrue.isEmpty(), qPrintable(untrue));
+}
+
+// What is wrong with the program's end, which must be the start-up report and 217; empty when
+// nothing is.
+QString tst_E2eMemoryLimit::untrueEnd(int megabytes)
+{
+    const QString errors = diagnostics();
+    if (m_program.exitStatus() != QProcess::NormalExit)
+        return u"ended by a signal, with no report: "_s + errors;
+    if (m_program.exitCode() != exitCodeOfUnhandledError)
+        return u"ended with no report: "_s + errors;
+    const QStringList lines = QString::fromLocal8Bit(m_standardError).split(u'\n');
+    const qsizetype report = lines.indexOf(
+        QRegularExpression(uR"re(^An unhandled exception occurred at \$[0-9A-F]+:$)re"_s));
+    if (report < 0 || report + 1 >= lines.size())
+        return u"no report: "_s + errors;
+    // What is known: start-up failed, memory ran out, the X library gave up a connection that
+    // the X server still served, or the program failed once its window was painted (which may
+    // come just before this test sees the paint). The X server runs on: a report of a lost
+    // display is false.
+    static const QRegularExpression trueReport(
+        uR"re(^(EStartupError|EOutOfMemory|EDisplayError|EFatalError) : )re"_s);
+    if (!trueReport.match(lines[report + 1]).hasMatch())
+        return u"an untrue report: "_s + errors;
+    qInfo("%d MB: ended with 217: %s", megabytes, qPrintable(lines[report + 1]));
+    return {};
 }
 
 QTEST_GUILESS_MAIN(tst_E2eMemoryLimit)
