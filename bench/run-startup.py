@@ -331,7 +331,8 @@ def count_instructions(path, env, timeout_s):
     would otherwise run on, is then killed by its PID."""
     with tempfile.TemporaryDirectory(prefix="callgrind-") as scratch:
         read_end, write_end = os.pipe()
-        command = ["valgrind", "--tool=callgrind", "-v", f"--log-fd={write_end}",
+        # No gdbserver: the program is killed, which would leave its FIFOs in the temporary folder.
+        command = ["valgrind", "--tool=callgrind", "--vgdb=no", "-v", f"--log-fd={write_end}",
                    f"--dump-before={FLUSH_FUNCTION}",
                    f"--callgrind-out-file={scratch}/callgrind.out", str(path)]
         process = subprocess.Popen(command, env=env, pass_fds=(write_end,),
