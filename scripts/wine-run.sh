@@ -27,22 +27,41 @@ if [ -e /usr/share/wine/fonts/tahoma.ttf ]; then
         "$prefix.fontconfig-cache" >"$fonts_conf"
     export FONTCONFIG_FILE=$fonts_conf
 fi
+# Wine's own steps before the program: their output is kept, and shown with the step's name and
+# status when one fails, so that the caller learns why the program never started.
+step_log=$(mktemp)
+trap 'rm -f "$step_log"' EXIT
+step() {
+    local what=$1 status=0
+    shift
+    "$@" </dev/null >"$step_log" 2>&1 9>&- || status=$?
+    if [ $status != 0 ]; then
+        echo "wine-run: $what failed (exit status $status):" >&2
+        cat "$step_log" >&2
+        exit 125
+    fi
+}
+
 # One program at a time in a prefix: the lock is held until the program ends (exec keeps fd 9).
 exec 9>"$prefix.lock"
 flock 9
 if [ ! -f "$prefix/system.reg" ]; then
     echo "wine-run: making the Wine prefix $prefix" >&2
-    "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
+    step "making the prefix (wineboot --init)" "$wine" wineboot --init
     # A crash prints Wine's back-trace and ends the program; no debugger dialog waits.
-    "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-        </dev/null >/dev/null 2>&1 9>&-
-    "$wineserver" -w
+    step "turning Wine's crash dialog off" \
+        "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+    step "waiting for the new prefix's programs to end" "$wineserver" -w
 fi
 
 # Wine's background processes outlive a program by some seconds, bound to the X server it had.
 # Each program starts them afresh, on its own display, and away from the caller's output: a
 # build or a test run waits for the pipes they would otherwise hold open.
-"$wineserver" -k >/dev/null 2>&1 && "$wineserver" -w || true
-"$wineserver" -p5 </dev/null >/dev/null 2>&1 9>&-
-"$wine" wineboot </dev/null >/dev/null 2>&1 9>&-
+if "$wineserver" -k >/dev/null 2>&1; then
+    step "waiting for the last program's Wine server to end" "$wineserver" -w
+fi
+step "starting the Wine server" "$wineserver" -p5
+step "starting the prefix's services (wineboot)" "$wine" wineboot
+rm -f "$step_log"
+trap - EXIT
 exec "$wine" "$@"

@@ -10,10 +10,12 @@
 # Usage: check-installer.sh CPACK BUILD_DIR WORK_DIR WINE_RUN E2E_DRIVER FORM1_GEOMETRY VERSION
 # Needs the X server that DISPLAY names, makensis (nsis), Wine and xdotool. BRISQUEL_SCREENSHOT,
 # when set, names a PNG file for a screenshot of the program started from its shortcut (ImageMagick).
-set -euo pipefail
+set -Eeuo pipefail
 cpack=$1 build=$2 work=$3 wine_run=$4 e2e_driver=$5 form1_geometry=$6 version=$7
 
 fail() { echo "FAIL: $*" >&2; status=1; }
+# A step that ends the check (set -e) says which one it was.
+trap 'echo "FAIL: line $LINENO: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
 status=0
 rm -rf "$work"
 mkdir -p "$work"
