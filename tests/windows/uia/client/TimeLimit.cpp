@@ -10,23 +10,23 @@ void TimeLimit::begin(std::string what, std::chrono::milliseconds limit)
     m_changed.notify_all();
 }
 
-void TimeLimit::end(int status)
+void TimeLimit::end()
 {
     std::lock_guard lock(m_mutex);
     m_ended = true;
-    m_status = status;
     m_changed.notify_all();
 }
 
-int TimeLimit::watch(std::string &hung)
+void TimeLimit::waitForHang(std::string &hung)
 {
     std::unique_lock lock(m_mutex);
-    while (!m_ended) {
-        if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && !m_ended
-            && std::chrono::steady_clock::now() >= m_deadline) {
+    for (;;) {
+        if (m_ended) {
+            m_changed.wait(lock);
+        } else if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && !m_ended
+                   && std::chrono::steady_clock::now() >= m_deadline) {
             hung = m_step + " (no answer within " + std::to_string(m_limit.count()) + " ms)";
-            return -1;
+            return;
         }
     }
-    return m_status;
 }

@@ -7,8 +7,8 @@
 #include <string>
 
 /*!
-    Gives each step of the client a time limit. The steps run on a worker thread, which names
-    each one before it starts it (begin()); the main thread watches (watch()) and, when a step
+    Gives each step of the client a time limit. The thread that runs the steps names each one
+    before it starts it (begin()); another thread watches (waitForHang()) and, when a step
     outlasts its limit, says which one hung. A call into Wine that never returns then ends the
     test with a message instead of holding it.
 */
@@ -17,13 +17,13 @@ class TimeLimit
 public:
     //! A new step, \a what, that must be over within \a limit.
     void begin(std::string what, std::chrono::milliseconds limit);
-    //! The worker is done, with \a status as the client's exit status.
-    void end(int status);
+    //! The steps are over: no limit holds any more.
+    void end();
     /*!
-        Waits for the worker's end and returns its status; returns -1 once a step outlasts its
-        limit, with \a hung set to that step and its limit.
+        Returns once a step outlasts its limit, with \a hung set to that step and its limit.
+        After end(), it never returns: the watching thread waits until the process ends.
     */
-    int watch(std::string &hung);
+    void waitForHang(std::string &hung);
 
 private:
     std::mutex m_mutex;
@@ -32,5 +32,4 @@ private:
     std::chrono::milliseconds m_limit{0};
     std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
     bool m_ended = false;
-    int m_status = 0;
 };

@@ -12,7 +12,7 @@
 //   ...
 //   Shift+Tab: ...
 //
-// Every call runs on a worker thread with a time limit; a call that does not return within it
+// Every call has a time limit, watched from another thread; a call that does not return within it
 // ends the client with exit status 3 and names the call. Exit status 1: a step failed (said on
 // standard error); 0: all was written.
 //
@@ -33,7 +33,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-TimeLimit timeLimit;
+// Never destroyed: the thread that watches it waits on it until the process ends.
+TimeLimit &timeLimit = *new TimeLimit;
 PROCESS_INFORMATION program{};
 
 // Standard output as bytes: the transcript is UTF-8, whatever the console's code page.
@@ -267,27 +268,28 @@ int wmain(int argc, wchar_t **argv)
         return 2;
     }
     const std::wstring path = argv[1];
-    std::thread worker([&path] {
-        int status = 0;
-        try {
-            run(path);
-        } catch (const std::exception &error) {
-            std::fprintf(stderr, "uia-client: %s\n", error.what());
-            status = 1;
-        }
-        timeLimit.end(status);
-    });
-    std::string hung;
-    const int status = timeLimit.watch(hung);
-    if (status < 0) {
+    // Under Wine 10, a process that ends while one of its threads is ending may die of SIGSEGV:
+    // the thread is sent the signal that ends it while glibc frees that thread's last memory, and
+    // Wine's handler faults. So no thread of the client's ends before the client: the steps run
+    // on the main thread, and the thread that watches their time limits never ends.
+    std::thread([] {
+        std::string hung;
+        timeLimit.waitForHang(hung);
         std::fprintf(stderr, "uia-client: hung: %s\n", hung.c_str());
         std::fflush(stderr);
         if (program.hProcess)
             TerminateProcess(program.hProcess, 3);
-        // The worker is stuck in Wine: nothing can join it, nothing more may wait for it.
+        // The step is stuck in Wine: nothing may wait for it.
         TerminateProcess(GetCurrentProcess(), 3);
+    }).detach();
+    int status = 0;
+    try {
+        run(path);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "uia-client: %s\n", error.what());
+        status = 1;
     }
-    worker.join();
+    timeLimit.end();
     if (status != 0 && program.hProcess)
         TerminateProcess(program.hProcess, 1);
     return status;
