@@ -209,6 +209,16 @@ QStringList XDisplay::namesSeen() const
     return d->namesSeen;
 }
 
+QStringList XDisplay::namesSeen(qint64 processId) const
+{
+    QStringList names;
+    for (const QString &name : std::as_const(d->namesSeen)) {
+        if (d->seen.contains({name, processId}))
+            names.append(name);
+    }
+    return names;
+}
+
 XDisplay::WindowId XDisplay::clientWindow(const QString &name, qint64 processId) const
 {
     std::vector<Window> windows{d->root};

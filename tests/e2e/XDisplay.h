@@ -49,6 +49,8 @@ public:
     WindowId mappedWindow(const QString &name, qint64 processId) const;
     //! Every name a top-level window has had while mapped since this connection was opened.
     QStringList namesSeen() const;
+    //! The same, of the windows of \a processId's only.
+    QStringList namesSeen(qint64 processId) const;
     //! Whether a top-level window of \a processId's has been mapped with the name \a name since
     //! this connection was opened.
     bool wasMapped(const QString &name, qint64 processId) const;

@@ -75,6 +75,7 @@ private:
     QProcess m_process;
     QByteArray m_standardError; // of the program last started, as read so far
     QByteArray m_standardOutput;
+    qint64 m_processId = 0; // of the program last started, kept once it has ended
 };
 
 void tst_E2eWindow::initTestCase()
@@ -118,7 +119,9 @@ bool tst_E2eWindow::start(const QString &program, const QStringList &arguments)
         m_process.start(program, arguments);
     else
         m_process.start(launcher.first(), launcher.mid(1) + QStringList{program} + arguments);
-    return m_process.waitForStarted();
+    const bool started = m_process.waitForStarted();
+    m_processId = m_process.processId();
+    return started;
 }
 
 // The top-level window of that name, once mapped; 0 if the program ends or time runs out first.
@@ -166,13 +169,17 @@ QByteArray tst_E2eWindow::standardOutputSoFar()
 }
 
 // Evaluated by QVERIFY2 even when it passes: it must leave the program's output to be read.
+// The windows are the program's own, not those the test maps under the same names.
 QString tst_E2eWindow::diagnostics()
 {
-    return u"windows mapped: [%1]; exit code %2; standard error:\n%3"_s.arg(
-        m_x->namesSeen().join(u", "_s),
-        m_process.state() == QProcess::NotRunning ? QString::number(m_process.exitCode())
-                                                  : u"none yet"_s,
-        QString::fromLocal8Bit(standardError()));
+    QString end = u"still running"_s;
+    if (m_process.state() == QProcess::NotRunning) {
+        end = m_process.exitStatus() == QProcess::CrashExit
+                  ? u"killed by a signal"_s
+                  : u"exit code %1"_s.arg(m_process.exitCode());
+    }
+    return u"windows the program mapped: [%1]; %2; standard error:\n%3"_s.arg(
+        m_x->namesSeen(m_processId).join(u", "_s), end, QString::fromLocal8Bit(standardError()));
 }
 
 void tst_E2eWindow::showsForm1AndClosesLikeFromAWindowManager_data()
