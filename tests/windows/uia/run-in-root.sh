@@ -32,6 +32,10 @@ LANG=$language timeout 300 "$checkout/tests/e2e/with-xvfb.sh" \
     "$work/client/uia-client.exe" "Z:${program//\//\\}" \
     >"$transcript" || status=$?
 cat "$transcript"
+if [ "$status" -gt 128 ] && [ "$status" -lt 160 ]; then
+    fail "the UI Automation client (Wine's process) was killed by signal $((status - 128))" \
+        "($(kill -l $((status - 128)))), exit status $status"
+fi
 [ "$status" = 0 ] || fail "the UI Automation client ended with status $status"
 
 # The toolkit's own names follow the user's language; the window's are as designed.
