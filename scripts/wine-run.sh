@@ -18,6 +18,11 @@ export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
 
 mkdir -p "$(dirname "$prefix")"
+# Debian's Wine server makes a folder of its own in TMPDIR for each new prefix (the prefix's file
+# "wineserver" names it) and leaves it when the prefix is removed: it goes beside the prefix
+# instead. Whoever calls this prefix's wineserver directly gives it the same TMPDIR.
+export TMPDIR=$prefix.tmp
+mkdir -p "$TMPDIR"
 # Windows has none of this machine's fonts: where Wine has its own (Debian: fonts-wine), it is
 # shown none of this machine's (it finds them through fontconfig) and keeps to its own, as a
 # program on Windows keeps to the system's. Without any font, Wine's console cannot start.

@@ -87,7 +87,9 @@ fi
 
 # Debian's own checker: no error and no warning. Its informational notes are shown too.
 echo "== lintian"
-if ! lintian --display-info --show-overrides --fail-on error,warning \
+# Its temporary files (an index of the package's ELF files, kept when it ends) in this folder.
+mkdir -p "$work/lintian-tmp"
+if ! TMPDIR=$work/lintian-tmp lintian --display-info --show-overrides --fail-on error,warning \
     ${suppressed:+--suppress-tags "$suppressed"} "$deb"; then
     fail "lintian finds errors or warnings in the package"
 fi

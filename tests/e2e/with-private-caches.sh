@@ -6,7 +6,7 @@
 # often nothing, as the cache of every program, in the first cache folder it may write.
 #
 # XDG_CACHE_HOME is a folder made here and removed afterwards (BRISQUEL_PRIVATE_CACHES names it
-# too, for a test to check that it runs here). In a mount namespace of the command's own, the
+# too, for a test to check that it runs here); TMPDIR is one beside it. In a mount namespace of the command's own, the
 # machine's font cache (/var/cache/fontconfig) and the user's (fontconfig in
 # ${XDG_CACHE_HOME:-~/.cache}, ~/.fontconfig) are read-only: fontconfig still reads them, and
 # writes what it makes into the new XDG_CACHE_HOME. As root it is a mount namespace; as another
@@ -48,6 +48,11 @@ fi
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
 export BRISQUEL_PRIVATE_CACHES=$dir
+# Temporary files are the command's own too, and so is the runtime folder where the user has none
+# (Qt would make /tmp/runtime-$USER): what a program leaves in them goes with this folder.
+mkdir -m 0700 "$dir/tmp" "$dir/runtime" || exit 1
+export TMPDIR=$dir/tmp
+[ -n "${XDG_RUNTIME_DIR:-}" ] || export XDG_RUNTIME_DIR=$dir/runtime
 stage=(env BRISQUEL_PRIVATE_CACHES_STAGE=mount BRISQUEL_PRIVATE_CACHES_USER="$(id -u)"
     BRISQUEL_PRIVATE_CACHES_GROUP="$(id -g)" bash "${BASH_SOURCE[0]}" "$@")
 if [ "$(id -u)" = 0 ] && unshare --mount true 2>/dev/null; then

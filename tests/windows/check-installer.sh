@@ -21,9 +21,12 @@ rm -rf "$work"
 mkdir -p "$work"
 prefix=$work/wine
 wine() { "$wine_run" "$prefix" "$@"; }
-# Waits until every program of the prefix has ended (an uninstaller goes on in a copy of itself).
 wineserver=$(command -v wineserver64 || command -v wineserver || echo /usr/lib/wine/wineserver64)
-wait_for_prefix() { WINEPREFIX=$prefix "$wineserver" -w; }
+# The prefix's Wine server, found as wine-run.sh starts it (its folder in a TMPDIR beside the
+# prefix).
+prefix_server() { TMPDIR=$prefix.tmp WINEPREFIX=$prefix "$wineserver" "$@"; }
+# Waits until every program of the prefix has ended (an uninstaller goes on in a copy of itself).
+wait_for_prefix() { prefix_server -w; }
 
 echo "== packages"
 (cd "$build" && "$cpack" -G "NSIS;ZIP" -B "$work/packages" --config CPackConfig.cmake --verbose >"$work/cpack.log") ||
@@ -76,7 +79,7 @@ if window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$'); th
 else
     fail "starting the shortcut opens no Form1"
 fi
-WINEPREFIX=$prefix "$wineserver" -k || true
+prefix_server -k || true
 
 echo "== the installed program, closed as a window manager closes it"
 BRISQUEL_E2E_LAUNCHER="$wine_run $prefix" BRISQUEL_E2E_PROGRAM="$install_dir/brisquel.exe" \
