@@ -23,6 +23,7 @@
 #include <uiautomation.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,8 @@ namespace {
 // Never destroyed: the thread that watches it waits on it until the process ends.
 TimeLimit &timeLimit = *new TimeLimit;
 PROCESS_INFORMATION program{};
+// The program's process, for the thread that watches the time limits to end it.
+std::atomic<HANDLE> programProcess{nullptr};
 
 // Standard output as bytes: the transcript is UTF-8, whatever the console's code page.
 void writeLine(const std::string &line)
@@ -179,6 +182,7 @@ void run(const std::wstring &path)
                         &program))
         throw std::runtime_error("the program could not be started (error "
                                  + std::to_string(GetLastError()) + ")");
+    programProcess = program.hProcess;
 
     timeLimit.begin("waiting for the window Form1 in the foreground", 60s);
     HWND form1 = nullptr;
@@ -277,8 +281,8 @@ int wmain(int argc, wchar_t **argv)
         timeLimit.waitForHang(hung);
         std::fprintf(stderr, "uia-client: hung: %s\n", hung.c_str());
         std::fflush(stderr);
-        if (program.hProcess)
-            TerminateProcess(program.hProcess, 3);
+        if (const HANDLE process = programProcess)
+            TerminateProcess(process, 3);
         // The step is stuck in Wine: nothing may wait for it.
         TerminateProcess(GetCurrentProcess(), 3);
     }).detach();
