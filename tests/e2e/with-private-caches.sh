@@ -6,16 +6,16 @@
 # often nothing, as the cache of every program, in the first cache folder it may write.
 #
 # XDG_CACHE_HOME is a folder made here and removed afterwards (BRISQUEL_PRIVATE_CACHES names it
-# too, for a test to check that it runs here); TMPDIR is one beside it. In a mount namespace of the command's own, the
-# machine's font cache (/var/cache/fontconfig) and the user's (fontconfig in
-# ${XDG_CACHE_HOME:-~/.cache}, ~/.fontconfig) are read-only: fontconfig still reads them, and
-# writes what it makes into the new XDG_CACHE_HOME. As root it is a mount namespace; as another
-# user (or root where it may not make one), first a user namespace where the user is root, to
-# mount, then one nested in it where the user is itself again, for the command. Where the kernel
-# gives no user namespace either, the command runs without one: the user cannot write the
-# machine's cache (checked; else the script ends with 77, skipped), and the user's own are not
-# among fontconfig's folders once XDG_CACHE_HOME is another. The command's exit status is the
-# script's.
+# too, for a test to check that it runs here); TMPDIR is a folder inside it. In a mount
+# namespace of the command's own, the machine's font cache (/var/cache/fontconfig) and the
+# user's (fontconfig in ${XDG_CACHE_HOME:-~/.cache}, ~/.fontconfig) are read-only: fontconfig
+# still reads them, and writes what it makes into the new XDG_CACHE_HOME. As root it is a mount
+# namespace; as another user (or root where it may not make one), first a user namespace where
+# the user is root, to mount, then one nested in it where the user is itself again, for the
+# command. Where the kernel gives no user namespace either, the command runs without one: the
+# user cannot write the machine's cache (checked; else the script ends with 77, skipped), and
+# the user's own are not among fontconfig's folders once XDG_CACHE_HOME is another. The
+# command's exit status is the script's.
 set -uo pipefail
 
 read_only=(/var/cache/fontconfig)
