@@ -135,6 +135,12 @@ TApplication::TApplication()
     ErrorReport::installUnhandledErrorHandler();
     qtMessageHandler = qInstallMessageHandler(routeQtMessage);
     MessageInterception::setRouter(routeQtMessage, handleUnintercepted);
+    HandlerErrors::install(this);
+}
+
+void TApplication::handle(std::exception_ptr error)
+{
+    ErrorReport::reportHandled(error);
 }
 
 // Static destruction has begun: the program called exit() outside the loop while its windows
@@ -142,6 +148,7 @@ TApplication::TApplication()
 // no longer be taken down; they are left to the end of the process.
 TApplication::~TApplication()
 {
+    HandlerErrors::install(nullptr);
     for (std::unique_ptr<TForm> &form : m_forms)
         static_cast<void>(form.release());
     static_cast<void>(m_widgets.release());

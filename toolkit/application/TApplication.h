@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "HandlerErrors.h"
 #include "TForm.h"
 
 #include <atomic>
@@ -20,7 +21,7 @@ void ProgramMain();
     The program's application object: starts the widgets, creates the windows it owns, and runs
     the event loop until the main window is closed.
 */
-class TApplication
+class TApplication final : private HandlerErrors
 {
 public:
     TApplication();
@@ -74,6 +75,10 @@ public:
     };
 
 private:
+    // The handlers' errors while the loop runs are reported, and the loop goes on.
+    bool catchesErrors() const override { return m_running; }
+    void handle(std::exception_ptr error) override;
+
     void beginForm(const QMetaObject &formClass);
     void adopt(std::unique_ptr<TForm> form);
     //! Deletes the windows, then the widgets they were made with.

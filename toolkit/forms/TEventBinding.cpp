@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TEventBinding.h"
 
-#include "ErrorReport.h"
-#include "TApplication.h"
+#include "HandlerErrors.h"
 #include "TForm.h"
 
 TEventBinding::TEventBinding(QObject *sender, TForm *form, const QMetaMethod &handler)
@@ -20,13 +19,14 @@ void TEventBinding::fire()
     };
     // Before the loop runs, an error ends the window's construction as it was raised; it is not
     // caught and rethrown, which MinGW's unwinder turns into abort() when nothing catches it.
-    if (!Application.Running()) {
+    HandlerErrors *errors = HandlerErrors::installed();
+    if (!errors || !errors->catchesErrors()) {
         invoke();
         return;
     }
     try {
         invoke();
     } catch (...) {
-        ErrorReport::reportHandled(std::current_exception());
+        errors->handle(std::current_exception());
     }
 }
