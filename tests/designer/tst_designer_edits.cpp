@@ -126,6 +126,18 @@ QHash<QString, QWidget *> controlsOf(QWidget &window)
     return controls;
 }
 
+// The order the Tab key goes through the toolkit's controls.
+QStringList tabOrder(QWidget &window)
+{
+    QStringList order;
+    for (QWidget *widget = window.nextInFocusChain(); widget != &window;
+         widget = widget->nextInFocusChain()) {
+        if (widget->metaObject()->className()[0] == 'T' && (widget->focusPolicy() & Qt::TabFocus))
+            order.append(widget->objectName());
+    }
+    return order;
+}
+
 // What Designer's window tells of a property where the program adds to it: a control a label
 // names (its buddy) is named after the label's text without the mnemonic's ampersand, as Qt's own
 // accessibility names it.
@@ -496,6 +508,9 @@ void tst_DesignerEdits::edit()
         if (!designers.contains(control.key()))
             different.append(control.key() + u": built, not Designer's"_s);
     }
+    if (const QStringList mine = tabOrder(built), theirs = tabOrder(*reference); mine != theirs)
+        different.append(
+            u"tab order: built %1, Designer's %2"_s.arg(mine.join(u", "_s), theirs.join(u", "_s)));
     QVERIFY2(different.isEmpty(),
              qPrintable(u"%1: the window differs from Designer's:\n"_s.arg(edit.what)
                         + different.join(u'\n')));

@@ -20,6 +20,7 @@
 #include <QExtensionManager>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
@@ -151,8 +152,8 @@ public:
         QList<QWidget *> order;
         for (const QString &control : controls)
             order.append(widget(control));
-        QDesignerMetaDataBaseItemInterface *item
-            = m_core->metaDataBase()->item(m_form->mainContainer());
+        // The form window's item, not its top-level widget's: the one the tab order editor sets.
+        QDesignerMetaDataBaseItemInterface *item = m_core->metaDataBase()->item(m_form);
         if (!item)
             throw EditFailure(u"the form has no tab order"_s);
         item->setTabOrder(order);
@@ -225,6 +226,8 @@ public:
         QDesignerPropertySheetExtension *sheet = sheetOf(source);
         const QVariant icon = sheet->property(indexOf(sheet, u"Scratch1"_s, u"icon"_s));
         setProperty(control, name, icon);
+        if (widget(control)->property(name.toUtf8().constData()).value<QIcon>().isNull())
+            throw EditFailure(u"Designer shows no icon %1 on %2"_s.arg(path, control));
     }
 
 private:
