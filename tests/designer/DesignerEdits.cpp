@@ -62,7 +62,7 @@ const QList<DesignerEdit> &designerEdits()
          [](DesignerEditor &editor) { font(editor, u"Button2"_s, 9, true); }},
         {u"window-font"_s,
          u"the window's font, 8 pt, for the controls that take their parent's"_s,
-         EditFeature::LabelAutoSize,
+         EditFeature::None,
          {},
          {},
          [](DesignerEditor &editor) { font(editor, u"Form1"_s, 8, false); }},
@@ -152,7 +152,7 @@ const QList<DesignerEdit> &designerEdits()
          {},
          {},
          [](DesignerEditor &editor) {
-             const QString button = editor.drop(u"Brisquel"_s, u"TButton"_s, u"Form1"_s, {});
+             const QString button = editor.drop(u"Brisquel"_s, u"TButton"_s, u"Form1"_s);
              editor.setProperty(button, u"geometry"_s, QRect(251, 400, 229, 30));
          }},
         {u"new-edit"_s,
@@ -161,7 +161,7 @@ const QList<DesignerEdit> &designerEdits()
          {},
          {},
          [](DesignerEditor &editor) {
-             const QString edit = editor.drop(u"Brisquel"_s, u"TEdit"_s, u"Panel1"_s, {});
+             const QString edit = editor.drop(u"Brisquel"_s, u"TEdit"_s, u"Panel1"_s);
              editor.setProperty(edit, u"geometry"_s, QRect(115, 200, 80, 21));
          }},
         {u"label-widened-centred"_s,
@@ -198,7 +198,7 @@ const QList<DesignerEdit> &designerEdits()
          {},
          {},
          [](DesignerEditor &editor) {
-             const QString label = editor.drop(u"Brisquel"_s, u"TLabel"_s, u"Form1"_s, {});
+             const QString label = editor.drop(u"Brisquel"_s, u"TLabel"_s, u"Form1"_s);
              editor.setProperty(label, u"geometry"_s, QRect(251, 16, 60, 13));
          }},
         {u"combo-items"_s,
@@ -248,7 +248,7 @@ const QList<DesignerEdit> &designerEdits()
          {u"QCheckBox"_s},
          {u"Brisquel"_s},
          [](DesignerEditor &editor) {
-             const QString box = editor.drop(u"Buttons"_s, u"Check Box"_s, u"Form1"_s, {});
+             const QString box = editor.drop(u"Buttons"_s, u"Check Box"_s, u"Form1"_s);
              editor.setProperty(box, u"geometry"_s, QRect(251, 400, 120, 20));
          }},
     };

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QList>
-#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -28,11 +27,9 @@ public:
     virtual void
     addDynamicProperty(const QString &control, const QString &name, const QVariant &value)
         = 0;
-    //! Drops the widget box's entry \a entry of group \a group onto \a container at \a position;
-    //! returns the name Designer gave the new control.
-    virtual QString
-    drop(const QString &group, const QString &entry, const QString &container, QPoint position)
-        = 0;
+    //! Drops the widget box's entry \a entry of group \a group onto \a container; returns the
+    //! name Designer gave the new control.
+    virtual QString drop(const QString &group, const QString &entry, const QString &container) = 0;
     //! The tab order, as the tab order editor sets it.
     virtual void setTabOrder(const QStringList &controls) = 0;
     //! The lines of a combo box or a list, as the item editor sets them.

@@ -370,12 +370,13 @@ bool tst_DesignerEdits::hasFeature(EditFeature feature)
         break;
     }
     case EditFeature::MessagesSayWhatToChange: {
-        // A value that is no number, told as a compiler tells a fault: file, line, column.
+        // A property the control does not have, told as a compiler tells a fault: the file the
+        // developer edits, line, column.
         QString message;
         builds(changed(R"(<widget class="TButton" name="Button1">)",
                        R"(<property name="ItemHeight"><number>x</number></property>)"),
                &message);
-        present = QRegularExpression(u"^Brisquel_Unit\\.ui:\\d+:\\d+: error: "_s)
+        present = QRegularExpression(u"\\bBrisquel_Unit\\.ui:\\d+:\\d+: error: "_s)
                       .match(message)
                       .hasMatch();
         break;

@@ -87,10 +87,7 @@ public:
 
     // The widget box's entry, pasted as Designer pastes what it copied: the same reading of the
     // entry's XML and the same insertion command as a drop, into the selected container.
-    QString drop(const QString &group,
-                 const QString &entry,
-                 const QString &container,
-                 QPoint position) override
+    QString drop(const QString &group, const QString &entry, const QString &container) override
     {
         const QString xml = entryXml(group, entry);
         static const QRegularExpression element(u"<widget[\\s\\S]*</widget>"_s);
@@ -141,9 +138,6 @@ public:
             throw EditFailure(u"Designer pasted no %1 (%2 selected)"_s.arg(entry).arg(
                 m_form->cursor()->selectedWidgetCount()));
         notes.append(u"%1 named %2"_s.arg(entry, created->objectName()));
-        if (!position.isNull())
-            m_form->cursor()->setWidgetProperty(
-                created, u"geometry"_s, QRect(position, created->size()));
         return created->objectName();
     }
 
