@@ -28,6 +28,9 @@ void colour(DesignerEditor &editor, const QString &control, QPalette::ColorRole 
 
 } // namespace
 
+// Each row: its name (and its file's), what it is, the feature the build needs for it (the test
+// skips it where the build lacks it), the words of the refusal it must meet (none: it builds and
+// is Designer's window), the words that tell the developer what to change instead, and the edit.
 const QList<DesignerEdit> &designerEdits()
 {
     static const QList<DesignerEdit> edits{
@@ -238,6 +241,7 @@ const QList<DesignerEdit> &designerEdits()
          u"a string property Hint added to Button1 with \"+\""_s,
          EditFeature::None,
          {u"Button1"_s, u"Hint"_s},
+         // Which dynamic properties are taken: the events.
          {u"On<Event>"_s},
          [](DesignerEditor &editor) {
              editor.addDynamicProperty(u"Button1"_s, u"Hint"_s, u"Ajoute le paiement"_s);
@@ -246,7 +250,8 @@ const QList<DesignerEdit> &designerEdits()
          u"a Qt check box dropped from the widget box"_s,
          EditFeature::None,
          {u"QCheckBox"_s},
-         {u"Brisquel"_s},
+         // The toolkit's controls, to use instead.
+         {u"TButton"_s},
          [](DesignerEditor &editor) {
              const QString box = editor.drop(u"Buttons"_s, u"Check Box"_s, u"Form1"_s);
              editor.setProperty(box, u"geometry"_s, QRect(251, 400, 120, 20));
