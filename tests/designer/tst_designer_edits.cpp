@@ -7,6 +7,7 @@
 #include "Brisquel_Unit.h"
 #include "DesignerEdits.h"
 #include "Exception.h"
+#include "TEventBinding.h"
 #include "TFormLoader.h"
 #include "TLabel.h"
 
@@ -136,6 +137,20 @@ QStringList tabOrder(QWidget &window)
             order.append(widget->objectName());
     }
     return order;
+}
+
+// The events Designer keeps on a control, as dynamic properties On<Event>, against the handlers
+// the program bound to it.
+QString events(const QObject &built, const QObject &designers)
+{
+    qsizetype kept = 0;
+    for (const QByteArray &name : designers.dynamicPropertyNames())
+        kept += name.startsWith("On") ? 1 : 0;
+    const qsizetype bound = built.findChildren<TEventBinding *>(Qt::FindDirectChildrenOnly).size();
+    return kept == bound ? QString()
+                         : u"%1: %2 events in Designer's, %3 bound"_s.arg(built.objectName())
+                               .arg(kept)
+                               .arg(bound);
 }
 
 // What Designer's window tells of a property where the program adds to it: a control a label
@@ -478,6 +493,8 @@ void tst_DesignerEdits::edit()
         windowIgnored += childrenArea;
     QStringList different = differences(
         u"Form1"_s, QWidget::staticMetaObject, built, *reference, *reference, windowIgnored);
+    if (const QString bound = events(built, *reference); !bound.isEmpty())
+        different.append(bound);
     const QHash<QString, QWidget *> ours = controlsOf(built);
     const QHash<QString, QWidget *> designers = controlsOf(*reference);
     QStringList names = designers.keys();
@@ -504,6 +521,8 @@ void tst_DesignerEdits::edit()
             ignored = childrenArea;
         }
         different += differences(control, *mine->metaObject(), *mine, *reference, *theirs, ignored);
+        if (const QString bound = events(*mine, *theirs); !bound.isEmpty())
+            different.append(bound);
     }
     for (auto control = ours.cbegin(); control != ours.cend(); ++control) {
         if (!designers.contains(control.key()))
