@@ -415,6 +415,9 @@ void tst_DesignerEdits::edit()
     if (!hasFeature(edit.needs))
         QSKIP(qPrintable(
             u"%1: needs %2, which this build lacks"_s.arg(edit.what, featureName(edit.needs))));
+    // QUiLoader tells what it cannot read only as a warning: Designer's window would be
+    // another.
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
     const QStringList outcome = m_report.value(name);
     QVERIFY2(
         outcome.value(0) == "saved"_L1,
