@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -335,7 +336,7 @@ void EditDriver::initialize(QDesignerFormEditorInterface *core)
         editWhenOpen(forms->formWindow(i));
 }
 
-// Designer adds the form before it reads the file into it and names it: the edit waits for both,
+// Designer adds the form before it reads the file into it and names it: the edit waits for both.
 void EditDriver::editWhenOpen(QDesignerFormWindowInterface *form)
 {
     if (form->property(FormEditor::scratchProperty).toBool())
