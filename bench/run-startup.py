@@ -43,7 +43,7 @@ def parse_args():
                              "(default: build/bench)")
     parser.add_argument("--reference", metavar="NAME", action="append",
                         help="program the others are divided by; may be given more than once "
-                             "(default: one_caption and uic_twin, those given, else the first "
+                             "(default: plain_qt and uic_twin, those given, else the first "
                              "program)")
     parser.add_argument("--rounds", type=int, default=50, help="measured rounds (default 50)")
     parser.add_argument("--warmup", type=int, default=1,
@@ -89,6 +89,7 @@ def resolve_programs(args):
         candidates = {
             "empty_window": args.build_dir / "bench" / "bench_empty_window",
             "one_caption": args.build_dir / "bench" / "bench_one_caption",
+            "plain_qt": args.build_dir / "bench" / "bench_plain_qt",
             "uic_twin": args.build_dir / "bench" / "bench_uic_twin",
             "brisquel": args.build_dir / "brisquel",
         }
@@ -99,7 +100,7 @@ def resolve_programs(args):
     for name, path in programs.items():
         if not os.access(path, os.X_OK):
             sys.exit(f"run-startup: {name}: {path} is not an executable")
-    references = args.reference or ([name for name in ("one_caption", "uic_twin")
+    references = args.reference or ([name for name in ("plain_qt", "uic_twin")
                                      if name in programs] or [next(iter(programs))])
     for reference in references:
         if reference not in programs:
