@@ -377,6 +377,15 @@ void tst_FormValues::buildsAsQUiLoader_data()
         u"TButton"_s,
         u"icon"_s,
         u"<iconset resource=\"values.qrc\"><normaloff>:/values/icon16.png</normaloff><normalon>:/values/icon32.png</normalon></iconset>"_s);
+    // As Qt Designer 6.4 and 6.8 write an icon: the normal image's path again as its text.
+    row("iconset as Designer writes it",
+        u"TButton"_s,
+        u"icon"_s,
+        u"<iconset resource=\"values.qrc\">\n     <normaloff>:/values/icon16.png</normaloff>\n     <normalon>:/values/icon32.png</normalon>\n     <disabledoff>:/values/icon32.png</disabledoff>\n     <disabledon>:/values/icon16.png</disabledon>\n     <activeoff>:/values/icon32.png</activeoff>\n     <activeon>:/values/icon16.png</activeon>\n     <selectedoff>:/values/icon32.png</selectedoff>\n     <selectedon>:/values/icon16.png</selectedon>:/values/icon16.png</iconset>"_s);
+    row("window icon as Designer writes it",
+        window,
+        u"windowIcon"_s,
+        u"<iconset resource=\"values.qrc\">\n   <normaloff>:/values/icon32.png</normaloff>:/values/icon32.png</iconset>"_s);
     row("iconset (Qt 4.3)",
         window,
         u"windowIcon"_s,
