@@ -604,6 +604,13 @@ void FormBuilder::applyProperty(OpenControl &control,
         if (name == "toolTip"_L1 || name == "whatsThis"_L1) {
             if (Qt::mightBeRichText(read.toString()))
                 checkRichText(where(), read.toString(), valueAt);
+        } else if (name == "styleSheet"_L1) {
+            if (const QString fault = RichTextBounds::styleSheetFault(read.toString());
+                !fault.isEmpty()) {
+                problem(u"%1: %2"_s.arg(where(), fault),
+                        valueAt,
+                        u"choose the picture in Qt Designer from a resource file"_s);
+            }
         } else if (name == "text"_L1 && control.metaObject->inherits(&QLabel::staticMetaObject)) {
             m_richTexts.append({static_cast<QLabel *>(control.widget), where(), valueAt});
         }

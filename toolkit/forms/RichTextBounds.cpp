@@ -64,18 +64,14 @@ QString numberFault(QStringView value)
     return {};
 }
 
-// Why a style (an attribute's or a <style>'s) is refused, or empty: a file it would read, a
-// style sheet it would bring in, a size out of bounds. Colours are passed over: their digits are
-// no sizes.
-QString styleFault(QStringView style)
+// The first picture \a style names (url(...)) from outside the program's resources, or empty.
+QString pictureFault(QStringView style)
 {
-    if (style.contains("@import"_L1, Qt::CaseInsensitive))
-        return u"its style brings in another style sheet (@import)"_s;
     qsizetype from = 0;
     while (true) {
         const qsizetype url = style.indexOf("url("_L1, from, Qt::CaseInsensitive);
         if (url < 0)
-            break;
+            return {};
         QStringView target = style.mid(url + 4);
         target = target.left(target.indexOf(u')')).trimmed();
         if (target.startsWith(u'"') || target.startsWith(u'\''))
@@ -84,6 +80,17 @@ QString styleFault(QStringView style)
             return u"its style names a picture outside the program's resources"_s;
         from = url + 4;
     }
+}
+
+// Why a style (an attribute's or a <style>'s) is refused, or empty: a file it would read, a
+// style sheet it would bring in, a size out of bounds. Colours are passed over: their digits are
+// no sizes.
+QString styleFault(QStringView style)
+{
+    if (style.contains("@import"_L1, Qt::CaseInsensitive))
+        return u"its style brings in another style sheet (@import)"_s;
+    if (const QString fault = pictureFault(style); !fault.isEmpty())
+        return fault;
     for (QStringView declaration : style.tokenize(QChar(u';'))) {
         // In a <style>, the selectors before a rule's declarations.
         declaration = declaration.mid(declaration.lastIndexOf(u'{') + 1);
@@ -253,4 +260,9 @@ QString RichTextBounds::fault(QStringView text)
             return u"its elements are nested more than %1 deep"_s.arg(maxNesting);
     }
     return {};
+}
+
+QString RichTextBounds::styleSheetFault(QStringView styleSheet)
+{
+    return pictureFault(styleSheet);
 }

@@ -21,4 +21,8 @@ constexpr int maxNumber = 1000;
 //! Why \a text is refused, or an empty string when it is within the bounds.
 QString fault(QStringView text);
 
+//! Why a control's style sheet is refused: a picture it names from outside the program, which
+//! Qt would read as it draws the control. Empty when it names none.
+QString styleSheetFault(QStringView styleSheet);
+
 } // namespace RichTextBounds

@@ -448,6 +448,12 @@ void tst_FormBuilder::refuses_data()
     QTest::newRow("a picture of a style read from a file")
         << richLabel(uR"x(<p style="background-image: url('/etc/passwd')">a</p>)x"_s)
         << QStringList{u"its style names a picture outside the program's resources"_s};
+    QTest::newRow("a picture of a control's style sheet read from a file")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="styleSheet"><string>QPushButton { border-image: url(/dev/zero); }</string></property>
+  </widget>)")
+        << QStringList{u"Button1.styleSheet: its style names a picture outside the program's "
+                       "resources (line 6)"_s};
     QTest::newRow("a style sheet brought in")
         << richLabel(u"<style>@import url(:/a.css);</style><p>a</p>"_s)
         << QStringList{u"its style brings in another style sheet (@import)"_s};
@@ -522,6 +528,11 @@ void tst_FormBuilder::builds_data()
    <property name="textFormat"><enum>Qt::PlainText</enum></property>
   </widget>)")
         << 0;
+    QTest::newRow("a style sheet with a picture of the program's")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="styleSheet"><string>QPushButton { color: #102030; border-image: url(:/values/icon16.png); }</string></property>
+  </widget>)")
+        << 1;
     QTest::newRow("controls at the far edges a window holds")
         << description(R"(<widget class="TButton" name="Button1">
    <property name="geometry"><rect><x>-32768</x><y>32667</y><width>32767</width><height>100</height></rect></property>
