@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QWidget>
 
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             built = false;
         }
         if (built) {
+            // As the program shows its window: each control laid out at its size (a label's
+            // text, rich or plain, is laid out there), the window shown and painted.
+            for (QWidget *control : form->findChildren<QWidget *>()) {
+                Q_UNUSED(control->sizeHint());
+                Q_UNUSED(control->minimumSizeHint());
+            }
             form->show();
             QCoreApplication::processEvents(); // the first paint
         }

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "DescriptionFault.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QXmlStreamReader>
+
+#include <initializer_list>
 
 class QLabel;
 class QMetaObject;
@@ -23,8 +28,10 @@ struct DescriptionValue;
 class FormBuilder
 {
 public:
-    FormBuilder(TForm &form, const QString &source);
+    //! \a header names, in messages, the file that declares the window class's references.
+    FormBuilder(TForm &form, const QString &source, const QString &header = {});
 
+    //! Raises EDescriptionError, with each fault, when the description cannot be built.
     void build(const QByteArray &description);
 
     //! The deepest nesting of controls (Qt recurses once a level as it shows and paints them and
@@ -33,8 +40,16 @@ public:
     static constexpr int maxNesting = 32;
     static constexpr int maxControls = 2000;
     static constexpr qsizetype maxDescriptionSize = 16 * 1024 * 1024;
+    //! The most lines of the lists a description fills, all its lists together.
+    static constexpr int maxItems = 10000;
 
 private:
+    //! Where an element starts: line and column from 1.
+    struct Location
+    {
+        qint64 line;
+        qint64 column;
+    };
     struct OpenControl
     {
         QWidget *widget;
@@ -42,11 +57,15 @@ private:
         const QMetaObject *metaObject;
         bool childSeen = false;
         QStringList properties; // those already set
+        // A list's current line, set once its lines are there, as Qt Designer shows it.
+        const char *deferredName = nullptr;
+        QVariant deferredValue;
+        Location deferredAt{};
     };
     struct NameReference
     {
         QString name;
-        qint64 line = 0;
+        Location at{};
     };
     struct Buddy
     {
@@ -56,7 +75,13 @@ private:
     struct Connection
     {
         QString sender, signal, receiver, slot;
-        qint64 line = 0;
+        Location at{};
+    };
+    struct RichText
+    {
+        QLabel *label;
+        QString property;
+        Location at{};
     };
     struct Event
     {
@@ -68,7 +93,10 @@ private:
     void readUi();
     void readWidgets();
     OpenControl createControl(const OpenControl &parent);
+    void closeControl(OpenControl &control);
     void readProperty(OpenControl &control);
+    void readItem(const OpenControl &control);
+    void checkRichText(const QString &where, const QString &text, Location at);
     void applyProperty(OpenControl &control,
                        const QString &name,
                        bool dynamic,
@@ -80,32 +108,49 @@ private:
     void readConnections();
     QString readText();
     void skipIgnored();
+    bool nextStartElement();
+    QXmlStreamReader::TokenType next();
+    void checkElement();
+    void checkAttributes(QLatin1StringView element, std::initializer_list<QLatin1StringView> names);
+    void checkEntities();
 
     void applyConnections();
     void applyTabStops();
     void applyBuddies();
     void bindReferences();
+    QString referenceHint(const QString &name, const QMetaObject *wanted) const;
     void bindEvents();
 
     QObject *objectNamed(const QString &name) const;
-    QString at(qint64 line) const;
-    QString at() const { return at(m_xml.lineNumber()); }
-    void problem(const QString &what);
-    [[noreturn]] void fail(const QString &what);
-    [[noreturn]] void failXml() const;
-    void checkXml() const;
+    //! Where the element being read starts.
+    Location at() const { return m_elementStart; }
+    static Location at(qint64 line, qint64 column = 0) { return {line, column}; }
+    void problem(const QString &what, Location where = {}, const QString &hint = {});
+    [[noreturn]] void fail(const QString &what, Location where = {}, const QString &hint = {});
+    //! As fail(), where the run-time report does not tell the line.
+    [[noreturn]] void failOnLine(const QString &what, Location where, const QString &hint);
+    [[noreturn]] void fail(const DescriptionFault &fault);
+    [[noreturn]] void failXml();
+    void checkXml();
+    void checkLabels();
 
     TForm &m_form;
     QString m_source;
+    QString m_header;
     QXmlStreamReader m_xml;
-    QString m_className; // the window's name, as Qt Designer writes it in <class>
+    Location m_tokenStart{};   // of the token last read
+    Location m_elementStart{}; // of the element last opened
+    QString m_className;       // the window's name, as Qt Designer writes it in <class>
     bool m_windowRead = false;
-    QList<QWidget *> m_controls;        // in the description's order
-    QHash<QString, QWidget *> m_named;  // every control by its name
-    QHash<QString, qint64> m_nameLines; // where each name was given
+    QList<QWidget *> m_controls;          // in the description's order
+    QHash<QString, QWidget *> m_named;    // every control by its name
+    QHash<QString, Location> m_nameLines; // where each name was given
+    Location m_windowAt{};
     QList<NameReference> m_tabStops;
     QList<Buddy> m_buddies;
     QList<Connection> m_connections;
     QList<Event> m_events;
-    QStringList m_problems;
+    QList<RichText> m_richTexts;
+    int m_items = 0;
+    QList<DescriptionFault> m_problems;
 };

@@ -46,10 +46,11 @@ constexpr int maxPointSize = 1000;
 
 void allowAttributes(const DescriptionValue &value, std::initializer_list<QLatin1StringView> names)
 {
+    // By its qualified name: an attribute in a namespace is none the toolkit reads.
     for (const QXmlStreamAttribute &attribute : value.attributes) {
-        if (std::find(names.begin(), names.end(), attribute.name()) == names.end()) {
-            refuse(u"<%1> has an attribute %2 the toolkit does not read"_s.arg(value.name,
-                                                                               attribute.name()));
+        if (std::find(names.begin(), names.end(), attribute.qualifiedName()) == names.end()) {
+            refuse(u"<%1> has an attribute %2 the toolkit does not read"_s.arg(
+                value.name, attribute.qualifiedName()));
         }
     }
 }
@@ -202,7 +203,8 @@ QVariant readRect(const DescriptionValue &value)
     const int y = componentIn(value, "y"_L1, minCoordinate, maxCoordinate);
     const int width = componentIn(value, "width"_L1, 0, maxExtent);
     const int height = componentIn(value, "height"_L1, 0, maxExtent);
-    if (x + width > maxCoordinate || y + height > maxCoordinate) {
+    // The right and bottom edges are the last pixels a control covers.
+    if (x + width - 1 > maxCoordinate || y + height - 1 > maxCoordinate) {
         refuse(u"the rect reaches %1, %2, beyond the coordinates %3 a window holds"_s.arg(x + width)
                    .arg(y + height)
                    .arg(maxCoordinate));
@@ -502,23 +504,30 @@ QVariant readLocale(const DescriptionValue &value)
     return QLocale(language, territory);
 }
 
-// An image of the program's own resources ("resource" names the .qrc Designer took it from).
-QString resourcePath(const DescriptionValue &value)
+// An image of the program's own resources: the build compiles into the program each resource
+// file the description names, \a resourceFile the one Designer took it from.
+QString resourcePath(const DescriptionValue &value, QStringView resourceFile)
 {
     const QString path = textOf(value).trimmed();
-    if (!path.startsWith(":/"_L1))
-        refuse(u"the image \"%1\" is not among the program's resources (a path \":/...\")"_s.arg(
-            path));
-    if (QPixmap(path).isNull())
-        refuse(
-            u"the image \"%1\" is not among the program's resources, or not an image"_s.arg(path));
+    if (!path.startsWith(":/"_L1)) {
+        refuse(u"the image \"%1\" is not among the program's resources (a path \":/...\"): "
+               "choose it in Qt Designer from a resource file"_s.arg(path));
+    }
+    if (QPixmap(path).isNull()) {
+        if (resourceFile.isEmpty()) {
+            refuse(u"the image \"%1\" is not among the program's resources, or not an image"_s.arg(
+                path));
+        }
+        refuse(u"the image \"%1\" is not among the program's resources, or not an image: add it "
+               "to %2"_s.arg(path, resourceFile));
+    }
     return path;
 }
 
 QVariant readPixmap(const DescriptionValue &value)
 {
     allowAttributes(value, {"resource"_L1, "alias"_L1});
-    return QPixmap(resourcePath(value));
+    return QPixmap(resourcePath(value, value.attributes.value("resource"_L1)));
 }
 
 QVariant readIconSet(const DescriptionValue &value)
@@ -529,8 +538,9 @@ QVariant readIconSet(const DescriptionValue &value)
         refuse(u"the icon of the theme \"%1\" is not among the program's resources"_s.arg(
             value.attributes.value("theme"_L1)));
     }
+    const QStringView resourceFile = value.attributes.value("resource"_L1);
     if (value.isText())
-        return QIcon(resourcePath(value));
+        return QIcon(resourcePath(value, resourceFile));
     const std::tuple<QLatin1StringView, QIcon::Mode, QIcon::State> files[] = {
         {"normaloff"_L1, QIcon::Normal, QIcon::Off},
         {"normalon"_L1, QIcon::Normal, QIcon::On},
@@ -541,7 +551,11 @@ QVariant readIconSet(const DescriptionValue &value)
         {"selectedoff"_L1, QIcon::Selected, QIcon::Off},
         {"selectedon"_L1, QIcon::Selected, QIcon::On},
     };
-    allowComponents(value,
+    // Qt Designer also writes the normal image's path as the iconset's own text, the form Qt 4.3
+    // read, which Qt's own reader passes over when the images are given one by one.
+    DescriptionValue images = value;
+    images.text.clear();
+    allowComponents(images,
                     {"normaloff"_L1,
                      "normalon"_L1,
                      "disabledoff"_L1,
@@ -554,7 +568,7 @@ QVariant readIconSet(const DescriptionValue &value)
     for (const auto &[name, mode, state] : files) {
         if (const DescriptionValue *file = value.child(name)) {
             allowAttributes(*file, {});
-            icon.addFile(resourcePath(*file), QSize(), mode, state);
+            icon.addFile(resourcePath(*file, resourceFile), QSize(), mode, state);
         }
     }
     return icon;
@@ -762,8 +776,17 @@ QVariant PropertyValues::read(const DescriptionValue &value,
     if (reader && reader->type == QMetaType::QString && type == QMetaType::QKeySequence) {
         const QKeySequence keys
             = QKeySequence::fromString(read.toString(), QKeySequence::PortableText);
-        if (keys.toString(QKeySequence::PortableText) != read.toString())
+        const QString written = keys.toString(QKeySequence::PortableText);
+        if (written != read.toString()) {
+            // Qt reads the names of keys in any case, and writes them in one.
+            bool known = !keys.isEmpty();
+            for (int i = 0; i < keys.count(); ++i)
+                known = known && keys[i].key() != Qt::Key_unknown;
+            if (known && written.compare(read.toString(), Qt::CaseInsensitive) == 0)
+                refuse(u"%1 is a key sequence written otherwise: write it as %2"_s.arg(shownValue(),
+                                                                                       written));
             refuse(u"%1 is not a valid key sequence"_s.arg(shownValue()));
+        }
         return QVariant::fromValue(keys);
     }
     if (!reader || int(reader->type) != type) {

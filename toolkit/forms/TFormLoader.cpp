@@ -48,3 +48,17 @@ void TFormLoader::build(TForm &form, const QByteArray &description, const QStrin
 {
     FormBuilder(form, source).build(description);
 }
+
+QList<DescriptionFault>
+TFormLoader::check(TForm &form, const QByteArray &description, const QString &header)
+{
+    registerBundledFonts();
+    try {
+        FormBuilder(
+            form, descriptionPath(QString::fromLatin1(form.metaObject()->className())), header)
+            .build(description);
+    } catch (const EDescriptionError &error) {
+        return error.faults();
+    }
+    return {};
+}

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "DescriptionFault.h"
+
+#include <QList>
 #include <QString>
 
 class QByteArray;
@@ -37,4 +40,12 @@ public:
         controls built before it (they go with the window).
     */
     static void build(TForm &form, const QByteArray &description, const QString &source);
+
+    /*!
+        Builds \a form from \a description as build() does, and returns each fault that stops it
+        (none when it builds), for a build's messages. \a header names the file that declares
+        the window class's references, in the faults' hints.
+    */
+    static QList<DescriptionFault>
+    check(TForm &form, const QByteArray &description, const QString &header);
 };

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Descriptions the builder refuses, each with a message naming the line, the control, the
 // property and the value, and the few it builds although they look alike.
+#include "DescriptionFault.h"
 #include "Exception.h"
 #include "TButton.h"
+#include "TComboBox.h"
 #include "TForm.h"
 #include "TFormLoader.h"
+#include "TListBox.h"
 #include "TPanel.h"
 
 #include <QTest>
@@ -23,6 +26,17 @@ public slots:
     void FormCreate(QObject *) {}
 };
 
+// A window with a control reference, as the program's window has them.
+class TReferencingForm : public TForm
+{
+    Q_OBJECT
+    Q_PROPERTY(TButton *Button1 MEMBER Button1)
+
+public:
+    using TForm::TForm;
+    TButton *Button1 = nullptr;
+};
+
 namespace {
 
 // A description of TBuiltForm holding \a controls (from line 5 on) and \a sections after them.
@@ -33,6 +47,21 @@ QByteArray description(const QByteArray &controls, const QByteArray &sections = 
            " <class>BuiltForm</class>\n"
            " <widget class=\"QWidget\" name=\"BuiltForm\">\n"
            + controls + "\n </widget>\n" + sections + "\n</ui>\n";
+}
+
+// A label whose text is \a text, as Qt Designer writes it (escaped), in rich text.
+QByteArray richLabel(const QString &text, const QByteArray &property = "text")
+{
+    return description(R"(<widget class="TLabel" name="Label1">
+   <property name=")" + property
+                       + R"("><string>)" + text.toHtmlEscaped().toUtf8() + R"(</string></property>
+   <property name="textFormat"><enum>Qt::RichText</enum></property>
+  </widget>)");
+}
+
+QString repeated(const QString &text, int times)
+{
+    return text.repeated(times);
 }
 
 // \a depth panels, each inside the one before.
@@ -57,6 +86,9 @@ private slots:
     void refuses();
     void builds_data();
     void builds();
+    void diagnostics_data();
+    void diagnostics();
+    void fillsLists();
 };
 
 void tst_FormBuilder::refuses_data()
@@ -170,9 +202,18 @@ void tst_FormBuilder::refuses_data()
     QTest::newRow("a control without a name")
         << description(R"(<widget class="TEdit"/>)")
         << QStringList{u"a control of class TEdit has no name (line 5)"_s};
-    QTest::newRow("items in a list") << description(R"(<widget class="TListBox" name="ListBox1">
+    QTest::newRow("items on a button") << description(R"(<widget class="TButton" name="Button1">
    <item><property name="text"><string>one</string></property></item>
-  </widget>)") << QStringList{u"ListBox1 holds items"_s};
+  </widget>)") << QStringList{u"Button1 holds an item, and a TButton holds no lines (line 6)"_s};
+    QTest::newRow("an item with an icon")
+        << description(R"(<widget class="TComboBox" name="ComboBox1">
+   <item><property name="icon"><iconset theme="edit-copy"/></property></item>
+  </widget>)")
+        << QStringList{u"ComboBox1: an item's icon is not one the toolkit shows, only its text"_s};
+    QTest::newRow("two controls named with a place marker")
+        << description(R"(<widget class="TEdit" name="Z%3"/>
+  <widget class="TEdit" name="Z%3"/>)")
+        << QStringList{u"two controls are named Z%3 (lines 5 and 6)"_s};
     QTest::newRow("a property after the controls on it")
         << description(R"(<widget class="TPanel" name="Panel1">
    <widget class="TEdit" name="Edit1"/>
@@ -267,6 +308,24 @@ void tst_FormBuilder::refuses_data()
     QTest::newRow("a connection from no control") << description({}, R"(<connections>
   <connection><sender>Button9</sender><signal>clicked()</signal><receiver>BuiltForm</receiver><slot>close()</slot></connection>
  </connections>)") << QStringList{u"Button9 names no control"_s};
+    QTest::newRow("an event bound to a signal")
+        << description(R"(<widget class="TComboBox" name="ComboBox1">
+   <property name="OnChange" stdset="0"><string>destroyed</string></property>
+  </widget>)")
+        << QStringList{u"event ComboBox1.OnChange names destroyed, a signal of TBuiltForm, where "
+                       "a handler is one of its slots (line 6)"_s};
+    QTest::newRow("a connection that deletes the window")
+        << description({}, R"(<connections>
+  <connection><sender>BuiltForm</sender><signal>Create()</signal><receiver>BuiltForm</receiver><slot>deleteLater()</slot></connection>
+ </connections>)")
+        << QStringList{u"the connection of BuiltForm's Create() to BuiltForm's deleteLater(): it "
+                       "would delete BuiltForm, and the window and its controls live as long as "
+                       "the program (line 8)"_s};
+    QTest::newRow("a connection that deletes a control")
+        << description(R"(<widget class="TButton" name="Button1"/>)", R"(<connections>
+  <connection><sender>Button1</sender><signal>clicked()</signal><receiver>Button1</receiver><slot>deleteLater()</slot></connection>
+ </connections>)")
+        << QStringList{u"it would delete Button1"_s};
     QTest::newRow("an event handled by one of Qt's own slots")
         << description(R"(<widget class="TComboBox" name="ComboBox1">
    <property name="OnChange" stdset="0"><string>deleteLater</string></property>
@@ -291,6 +350,129 @@ void tst_FormBuilder::refuses_data()
 <ui version="4.0"><class>BuiltForm</class><widget class="QWidget" name="BuiltForm">
 <property name="windowTitle"><string>&i;</string></property></widget></ui>)")
         << QStringList{u"The window description test.ui is not valid XML"_s};
+    QTest::newRow("an external entity")
+        << QByteArray(R"(<?xml version="1.0"?>
+<!DOCTYPE ui [
+ <!ENTITY secret SYSTEM "/etc/hostname">
+]>
+<ui version="4.0"><class>BuiltForm</class><widget class="QWidget" name="BuiltForm">
+<property name="windowTitle"><string>&secret;</string></property></widget></ui>)")
+        << QStringList{u"it declares the external entity secret (\"/etc/hostname\"), and a "
+                       "description reads no file (line 3)"_s};
+    QTest::newRow("100,000 attributes on one element")
+        << description("<widget class=\"TButton\" name=\"Button1\""
+                       + QByteArray(" a=\"1\"").repeated(100000) + "/>")
+        << QStringList{u"is not valid XML: an element has more than 32 attributes (line 5, "
+                       "column 1)"_s};
+    QTest::newRow("a byte that is not UTF-8 on line 6")
+        << description("<widget class=\"TButton\" name=\"Button1\">\n"
+                       "   <property name=\"text\"><string>Esp\xe8"
+                       "ces</string></property>\n"
+                       "  </widget>")
+        << QStringList{u"is not valid XML: the byte 0xe8 is not UTF-8, the description's "
+                       "encoding (line 6, column 37)"_s};
+    QTest::newRow("a namespace on a control")
+        << description(
+               R"(<widget class="TButton" name="Button1" xmlns:x="urn:x" x:hidden="true"/>)")
+        << QStringList{u"<widget> is in an XML namespace, which Qt Designer does not write (line "
+                       "5)"_s};
+    QTest::newRow("a namespaced attribute on a property")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="text" xmlns:x="urn:x" x:stdset="0"><string>a</string></property>
+  </widget>)")
+        << QStringList{u"<property> is in an XML namespace"_s, u"(line 6)"_s};
+    QTest::newRow("an attribute a control does not have")
+        << description(R"(<widget class="TButton" name="Button1" hidden="true"/>)")
+        << QStringList{u"<widget> has an attribute hidden the toolkit does not read (line 5)"_s};
+    QTest::newRow("an attribute a property does not have")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="text" translatable="no"><string>a</string></property>
+  </widget>)")
+        << QStringList{u"<property> has an attribute translatable the toolkit does not read (line "
+                       "6)"_s};
+    QTest::newRow("a namespaced attribute on a value")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="text"><string xmlns:x="urn:x" x:notr="true">a</string></property>
+  </widget>)")
+        << QStringList{u"<string> is in an XML namespace, which Qt Designer does not write (line "
+                       "6)"_s};
+    QTest::newRow("a key sequence in lower case")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="shortcut"><string>ctrl+s</string></property>
+  </widget>)")
+        << QStringList{u"Button1.shortcut: the string \"ctrl+s\" is a key sequence written "
+                       "otherwise: write it as Ctrl+S (line 6)"_s};
+    QTest::newRow("a key sequence that is none")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="shortcut"><string>Ctrl+Frobnicate</string></property>
+  </widget>)")
+        << QStringList{u"Button1.shortcut: the string \"Ctrl+Frobnicate\" is not a valid key "
+                       "sequence (line 6)"_s};
+    QTest::newRow("a text of 16 MiB")
+        << description(R"(<widget class="TLabel" name="Label1">
+   <property name="text"><string>)"
+                       + QByteArray(16 * 1024 * 1024 - 400, 'a') + R"(</string></property>
+  </widget>)")
+        << QStringList{u"Label1.text: its text is longer than the 65536 characters a text may be "
+                       "(line 6)"_s};
+
+    // Rich text, which Qt lays out in time that grows with its tables' nesting and reads any
+    // file an image names.
+    QTest::newRow("20 nested tables")
+        << richLabel(repeated(u"<table><tr><td>"_s, 20) + u"x"_s
+                     + repeated(u"</td></tr></table>"_s, 20))
+        << QStringList{u"Label1.text: its tables are nested more than 3 deep (line 6)"_s};
+    QTest::newRow("3,000 nested tables, in a text Qt takes for rich text")
+        << description(R"(<widget class="TLabel" name="Label1">
+   <property name="text"><string>)"
+                       + QString(repeated(u"<table><tr><td>"_s, 3000)).toHtmlEscaped().toUtf8()
+                       + R"(</string></property>
+  </widget>)")
+        << QStringList{u"Label1.text: its tables are nested more than 3 deep"_s};
+    QTest::newRow("40,000 nested divs")
+        << richLabel(repeated(u"<div>"_s, 40000))
+        << QStringList{
+               u"Label1.text: its text is longer than the 65536 characters a text may be"_s};
+    QTest::newRow("17 nested divs")
+        << richLabel(repeated(u"<div>"_s, 17))
+        << QStringList{u"Label1.text: its elements are nested more than 16 deep (line 6)"_s};
+    QTest::newRow("an image read from a file")
+        << richLabel(u"<img src=\"/dev/zero\">"_s)
+        << QStringList{u"Label1.text: <img> names \"/dev/zero\", outside the program's resources "
+                       "(a path \":/...\") (line 6)"_s};
+    QTest::newRow("an image read from a file, in a tool tip")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="toolTip"><string>&lt;b&gt;a&lt;/b&gt;&lt;img src="file:///dev/zero"&gt;</string></property>
+  </widget>)")
+        << QStringList{u"Button1.toolTip: <img> names \"file:///dev/zero\""_s};
+    QTest::newRow("a picture of a style read from a file")
+        << richLabel(uR"x(<p style="background-image: url('/etc/passwd')">a</p>)x"_s)
+        << QStringList{u"its style names a picture outside the program's resources"_s};
+    QTest::newRow("a picture of a control's style sheet read from a file")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="styleSheet"><string>QPushButton { border-image: url(/dev/zero); }</string></property>
+  </widget>)")
+        << QStringList{u"Button1.styleSheet: its style names a picture outside the program's "
+                       "resources (line 6)"_s};
+    QTest::newRow("a style sheet brought in")
+        << richLabel(u"<style>@import url(:/a.css);</style><p>a</p>"_s)
+        << QStringList{u"its style brings in another style sheet (@import)"_s};
+    QTest::newRow("a style sheet linked from a file")
+        << richLabel(u"<link rel=\"stylesheet\" href=\"/etc/a.css\"><p>a</p>"_s)
+        << QStringList{u"<link> names \"/etc/a.css\""_s};
+    QTest::newRow("a cell padding of 2000000000")
+        << richLabel(u"<table cellpadding=\"2000000000\"><tr><td>x</td></tr></table>"_s)
+        << QStringList{u"2000000000 is larger than the 1000 a size in a text may be"_s};
+    QTest::newRow("a padding of 2000000000 in a style")
+        << richLabel(uR"(<p style=" padding:2000000000px;">x</p>)"_s)
+        << QStringList{u"2000000000 is larger than the 1000"_s};
+    QTest::newRow("a text in Markdown")
+        << description(R"(<widget class="TLabel" name="Label1">
+   <property name="text"><string>![a](/dev/zero)</string></property>
+   <property name="textFormat"><enum>Qt::MarkdownText</enum></property>
+  </widget>)")
+        << QStringList{u"Label1.text: a text in Markdown is not one the toolkit shows (line 6)"_s};
+
     QTest::newRow("not a form")
         << QByteArray("<html><body/></html>")
         << QStringList{u"it is not a Qt Designer form: its first element is <html>, not <ui> "
@@ -332,6 +514,25 @@ void tst_FormBuilder::builds_data()
    <hints><hint type="sourcelabel"><x>1</x><y>2</y></hint></hints></connection>
  </connections>)")
         << 1;
+    QTest::newRow("a right edge at exactly 32767")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="geometry"><rect><x>32667</x><y>32667</y><width>101</width><height>101</height></rect></property>
+  </widget>)")
+        << 1;
+    QTest::newRow("rich text as Qt Designer writes it") << richLabel(
+        uR"(<html><head/><body><p><span style=" font-size:12pt; font-weight:700; color:#ff0000;">Montant</span> <img src=":/values/icon16.png"/></p><table border="1" cellpadding="4"><tr><td><table><tr><td>a</td></tr></table></td></tr></table></body></html>)"_s)
+                                                        << 0;
+    QTest::newRow("a plain text that looks like HTML, shown as plain text")
+        << description(R"(<widget class="TLabel" name="Label1">
+   <property name="text"><string>&lt;img src="/dev/zero"&gt;</string></property>
+   <property name="textFormat"><enum>Qt::PlainText</enum></property>
+  </widget>)")
+        << 0;
+    QTest::newRow("a style sheet with a picture of the program's")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="styleSheet"><string>QPushButton { color: #102030; border-image: url(:/values/icon16.png); }</string></property>
+  </widget>)")
+        << 1;
     QTest::newRow("controls at the far edges a window holds")
         << description(R"(<widget class="TButton" name="Button1">
    <property name="geometry"><rect><x>-32768</x><y>32667</y><width>32767</width><height>100</height></rect></property>
@@ -351,6 +552,121 @@ void tst_FormBuilder::builds()
     }
     QCOMPARE(form.findChildren<TPanel *>().size() + form.findChildren<TButton *>().size(),
              controls);
+}
+
+// Each fault as the build tells it: the file, the line and column where the element starts,
+// what is wrong and what to change.
+void tst_FormBuilder::diagnostics_data()
+{
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("a control of Qt's")
+        << description(R"(<widget class="TButton" name="Button1"/>
+  <widget class="QCheckBox" name="checkBox"/>)")
+        << QStringList{
+               u"Brisquel_Unit.ui:6:3: error: control checkBox is of class QCheckBox, which "
+               "the toolkit does not know: use the toolkit's controls, Qt Designer's "
+               "group \"Brisquel\" (TButton, TComboBox, TDateEdit, TEdit, TLabel, "
+               "TListBox, TPanel)"_s};
+    QTest::newRow("a dynamic property that is no event")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="Hint" stdset="0">
+    <string>Ajouter</string>
+   </property>
+  </widget>)")
+        << QStringList{u"Brisquel_Unit.ui:7:5: error: Button1.Hint: a TButton has no property Hint "
+                       "(set to the string \"Ajouter\"): the only dynamic properties taken are "
+                       "events, On<Event> naming a handler of TReferencingForm as a string; "
+                       "remove Hint in Qt Designer's property editor"_s};
+    QTest::newRow("a control renamed in Designer")
+        << description(R"(<widget class="TButton" name="Button7"/>)")
+        << QStringList{u"Brisquel_Unit.ui:4:2: error: it has no control Button1 for the reference "
+                       "Button1 (TButton): if Button7 is the control renamed, rename the "
+                       "reference Button1 in Brisquel_Unit.h to Button7 (TButton *Button7), or "
+                       "the control to Button1 in Qt Designer"_s};
+    QTest::newRow("two faults, one line each")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="MaxLength"><number>4</number></property>
+   <property name="geometry"><rect><x>0</x><y>0</y><width>-1</width><height>2</height></rect></property>
+  </widget>)")
+        << QStringList{u"Brisquel_Unit.ui:6:31: error: Button1.MaxLength: a TButton has no "
+                       "property MaxLength (set to the number \"4\")"_s,
+                       u"Brisquel_Unit.ui:7:30: error: Button1.geometry: the width -1 is out of "
+                       "its range 0..32767"_s};
+    QTest::newRow("not valid XML")
+        << description(R"(<widget class="TButton" name="Button1">
+   <property name="text"><string>a</strin></property>
+  </widget>)")
+        << QStringList{u"Brisquel_Unit.ui:6:42: error: not valid XML: Opening and ending tag "
+                       "mismatch."_s};
+}
+
+void tst_FormBuilder::diagnostics()
+{
+    QFETCH(QByteArray, description);
+    QFETCH(QStringList, lines);
+    // The window's name, as the description above has it.
+    description.replace("BuiltForm", "ReferencingForm");
+    TReferencingForm form;
+    QStringList told;
+    for (const DescriptionFault &fault :
+         TFormLoader::check(form, description, u"Brisquel_Unit.h"_s))
+        told.append(fault.diagnostic(u"Brisquel_Unit.ui"_s));
+    QCOMPARE(told, lines);
+}
+
+// The lines of a combo box and a list, as Qt Designer 6.4 and 6.8 write them, in their order,
+// with the current line Designer stores before them.
+void tst_FormBuilder::fillsLists()
+{
+    TBuiltForm form;
+    TFormLoader::build(form,
+                       description(R"(<widget class="TComboBox" name="ComboBox1">
+   <property name="currentIndex">
+    <number>1</number>
+   </property>
+   <item>
+    <property name="text">
+     <string>Espèces</string>
+    </property>
+   </item>
+   <item>
+    <property name="text">
+     <string>Chèque</string>
+    </property>
+   </item>
+   <item>
+    <property name="text">
+     <string>Carte</string>
+    </property>
+   </item>
+  </widget>
+  <widget class="TListBox" name="ListBox1">
+   <item>
+    <property name="text">
+     <string>PHARMACIE DES CHAMPS</string>
+    </property>
+   </item>
+   <item>
+    <property name="text">
+     <string/>
+    </property>
+   </item>
+  </widget>)"),
+                       u"test.ui"_s);
+    const auto *combo = form.findChild<TComboBox *>(u"ComboBox1"_s);
+    QVERIFY(combo);
+    QStringList choices;
+    for (int i = 0; i < combo->count(); ++i)
+        choices.append(combo->itemText(i));
+    QCOMPARE(choices, (QStringList{u"Espèces"_s, u"Chèque"_s, u"Carte"_s}));
+    QCOMPARE(combo->currentIndex(), 1);
+    const auto *list = form.findChild<TListBox *>(u"ListBox1"_s);
+    QVERIFY(list);
+    QCOMPARE(list->Items.Count(), 2);
+    QCOMPARE(list->Items[0], u"PHARMACIE DES CHAMPS"_s);
+    QCOMPARE(list->Items[1], QString());
 }
 
 QTEST_MAIN(tst_FormBuilder)

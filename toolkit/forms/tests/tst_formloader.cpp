@@ -32,6 +32,7 @@ public:
     TComboBox *ComboBox1 = nullptr;
     QList<QPair<QString, QObject *>> calls; // handler and Sender, in order
     static inline TFixtureForm *referenceSeenInCreate = nullptr;
+    static inline QStringList choicesSeenInCreate;
     static inline TFixtureForm **reference = nullptr;
     static inline bool failInHandlers = false;
 
@@ -39,6 +40,8 @@ public slots:
     void FormCreate(QObject *Sender)
     {
         referenceSeenInCreate = reference ? *reference : nullptr;
+        for (int i = 0; ComboBox1 && i < ComboBox1->count(); ++i)
+            choicesSeenInCreate.append(ComboBox1->itemText(i));
         handle(u"FormCreate"_s, Sender);
     }
     void ComboBox1Change(QObject *Sender) { handle(u"ComboBox1Change"_s, Sender); }
@@ -85,6 +88,7 @@ FIXTURE(TCStringOfTheWrongTypeForm)
 FIXTURE(TQualifiedValuesForm)
 FIXTURE(TWrongQualifierForm)
 FIXTURE(TCharacterReferenceForm)
+FIXTURE(TItemsForm)
 #undef FIXTURE
 
 // Constructs a fixture window and reports the reference as it was left.
@@ -113,6 +117,7 @@ class tst_FormLoader : public QObject
 private slots:
     void init();
     void bindsControlsAndEventsByName();
+    void fillsListsBeforeTheCreateEvent();
     void otherThreadsWarningIsNoFaultOfTheDescription();
     void readsValuesInEachFormQtDesignerWrites_data();
     void readsValuesInEachFormQtDesignerWrites();
@@ -129,7 +134,21 @@ void tst_FormLoader::init()
     RequireDerivedFormResource = true;
     TFixtureForm::failInHandlers = false;
     TFixtureForm::referenceSeenInCreate = nullptr;
+    TFixtureForm::choicesSeenInCreate.clear();
     TFixtureForm::reference = nullptr;
+}
+
+// The lines Qt Designer stores are the combo box's when the create handler runs, which adds its
+// own after them; filling the list raises no change event.
+void tst_FormLoader::fillsListsBeforeTheCreateEvent()
+{
+    TItemsForm *form = nullptr;
+    const std::unique_ptr<TItemsForm> owner = TForm::construct(form);
+    const QStringList designed{u"Espèces"_s, u"Chèque"_s, u"Carte"_s};
+    QCOMPARE(TFixtureForm::choicesSeenInCreate, designed);
+    using Calls = QList<QPair<QString, QObject *>>;
+    QCOMPARE(form->calls, (Calls{{u"FormCreate"_s, form}}));
+    QCOMPARE(form->ComboBox1->currentText(), u"Espèces"_s);
 }
 
 void tst_FormLoader::bindsControlsAndEventsByName()

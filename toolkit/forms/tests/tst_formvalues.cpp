@@ -10,10 +10,12 @@
 #include <QBrush>
 #include <QBuffer>
 #include <QColor>
+#include <QComboBox>
 #include <QCursor>
 #include <QDateTime>
 #include <QIcon>
 #include <QKeySequence>
+#include <QListWidget>
 #include <QLocale>
 #include <QMetaProperty>
 #include <QPalette>
@@ -171,6 +173,8 @@ private slots:
     void buildsAsQUiLoader_data();
     void buildsAsQUiLoader();
     void readsAFloat();
+    void readsItemsAsQUiLoader_data();
+    void readsItemsAsQUiLoader();
 };
 
 void tst_FormValues::initTestCase()
@@ -377,6 +381,15 @@ void tst_FormValues::buildsAsQUiLoader_data()
         u"TButton"_s,
         u"icon"_s,
         u"<iconset resource=\"values.qrc\"><normaloff>:/values/icon16.png</normaloff><normalon>:/values/icon32.png</normalon></iconset>"_s);
+    // As Qt Designer 6.4 and 6.8 write an icon: the normal image's path again as its text.
+    row("iconset as Designer writes it",
+        u"TButton"_s,
+        u"icon"_s,
+        u"<iconset resource=\"values.qrc\">\n     <normaloff>:/values/icon16.png</normaloff>\n     <normalon>:/values/icon32.png</normalon>\n     <disabledoff>:/values/icon32.png</disabledoff>\n     <disabledon>:/values/icon16.png</disabledon>\n     <activeoff>:/values/icon32.png</activeoff>\n     <activeon>:/values/icon16.png</activeon>\n     <selectedoff>:/values/icon32.png</selectedoff>\n     <selectedon>:/values/icon16.png</selectedon>:/values/icon16.png</iconset>"_s);
+    row("window icon as Designer writes it",
+        window,
+        u"windowIcon"_s,
+        u"<iconset resource=\"values.qrc\">\n   <normaloff>:/values/icon32.png</normaloff>:/values/icon32.png</iconset>"_s);
     row("iconset (Qt 4.3)",
         window,
         u"windowIcon"_s,
@@ -453,6 +466,72 @@ void tst_FormValues::readsAFloat()
     TFormLoader::build(
         built, description(u"window"_s, u"Single"_s, u"<float>2.5</float>"_s), u"values.ui"_s);
     QCOMPARE(built.property("Single"), QVariant(2.5f));
+}
+
+void tst_FormValues::readsItemsAsQUiLoader_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("current"); // the current line's property
+    QTest::newRow("combo box") << u"TComboBox"_s << u"currentIndex"_s;
+    QTest::newRow("list") << u"TListBox"_s << u"currentRow"_s;
+}
+
+// The lines of a combo box or list as Qt Designer writes them, with the current line it stores
+// before them.
+void tst_FormValues::readsItemsAsQUiLoader()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, current);
+    QByteArray bytes = description(target, current, u"<number>1</number>"_s);
+    bytes.replace("</widget>\n </widget>", R"(<item>
+    <property name="text">
+     <string>Espèces</string>
+    </property>
+   </item>
+   <item>
+    <property name="text">
+     <string notr="true">Chèque</string>
+    </property>
+   </item>
+   <item>
+    <property name="text">
+     <string/>
+    </property>
+   </item>
+  </widget>
+ </widget>)");
+    TValueForm built;
+    try {
+        TFormLoader::build(built, bytes, u"values.ui"_s);
+    } catch (const Exception &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+    ReferenceLoader loader;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const std::unique_ptr<QWidget> loaded(loader.load(&buffer));
+    QVERIFY2(loaded, qPrintable(loader.errorString()));
+
+    const auto lines = [](QObject *control) {
+        QStringList texts;
+        if (auto *combo = qobject_cast<QComboBox *>(control)) {
+            for (int i = 0; i < combo->count(); ++i)
+                texts.append(combo->itemText(i));
+        } else if (auto *list = qobject_cast<QListWidget *>(control)) {
+            for (int i = 0; i < list->count(); ++i)
+                texts.append(list->item(i)->text());
+        }
+        return texts;
+    };
+    QObject *mine = ::target(&built, target);
+    QObject *theirs = ::target(loaded.get(), target);
+    QVERIFY(mine && theirs);
+    QCOMPARE(lines(mine), (QStringList{u"Espèces"_s, u"Chèque"_s, QString()}));
+    QCOMPARE(lines(mine), lines(theirs));
+    const QByteArray property = current.toUtf8();
+    QCOMPARE(mine->property(property.constData()), QVariant(1));
+    QCOMPARE(mine->property(property.constData()), theirs->property(property.constData()));
 }
 
 QTEST_MAIN(tst_FormValues)
