@@ -206,7 +206,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"combo-items"_s,
          u"the payment methods as ComboBox1's items"_s,
-         EditFeature::Items,
+         EditFeature::None,
          {},
          {},
          [](DesignerEditor &editor) {
@@ -214,7 +214,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"list-items"_s,
          u"two lines in ListBox1"_s,
-         EditFeature::Items,
+         EditFeature::None,
          {},
          {},
          [](DesignerEditor &editor) {
@@ -222,7 +222,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"button-icon"_s,
          u"an icon from a .qrc on Button1"_s,
-         EditFeature::ResourceIcons,
+         EditFeature::None,
          {},
          {},
          [](DesignerEditor &editor) {
@@ -230,7 +230,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"window-icon"_s,
          u"the same icon as the window's"_s,
-         EditFeature::ResourceIcons,
+         EditFeature::None,
          {},
          {},
          [](DesignerEditor &editor) {

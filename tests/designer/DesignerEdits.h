@@ -46,9 +46,6 @@ public:
 enum class EditFeature {
     None,
     LabelAutoSize, // TLabel's AutoSize: a label as Designer draws it
-    Items,         // <item> lines in TComboBox and TListBox
-    ResourceIcons, // icons from the .qrc files the description names
-    MessagesSayWhatToChange,
 };
 
 struct DesignerEdit
@@ -59,8 +56,7 @@ struct DesignerEdit
     //! Empty: the window builds and is Designer's. Otherwise the build is refused with a message
     //! holding each of these.
     QStringList refusal;
-    //! What the refusal's message must also say for the developer to know what to change, where
-    //! the build's messages say it (EditFeature::MessagesSayWhatToChange).
+    //! What the build's message must also say for the developer to know what to change.
     QStringList wayOut;
     std::function<void(DesignerEditor &)> edit;
 };

@@ -5,6 +5,7 @@
 // QUiLoader with the toolkit's plugin), property by property and pixel by pixel; or the build
 // must refuse it with the message the table expects.
 #include "Brisquel_Unit.h"
+#include "DescriptionFault.h"
 #include "DesignerEdits.h"
 #include "Exception.h"
 #include "TEventBinding.h"
@@ -59,12 +60,6 @@ QString featureName(EditFeature feature)
         break;
     case EditFeature::LabelAutoSize:
         return u"TLabel's AutoSize"_s;
-    case EditFeature::Items:
-        return u"items in TComboBox and TListBox"_s;
-    case EditFeature::ResourceIcons:
-        return u"icons from the description's .qrc files"_s;
-    case EditFeature::MessagesSayWhatToChange:
-        return u"build messages as compilers write them, saying what to change"_s;
     }
     return {};
 }
@@ -226,7 +221,6 @@ private slots:
 
 private:
     bool hasFeature(EditFeature feature);
-    bool builds(const QByteArray &description, QString *message = nullptr);
     QString run(const QString &program, const QStringList &arguments);
 
     QTemporaryDir m_directory;
@@ -332,35 +326,11 @@ void tst_DesignerEdits::cleanupTestCase()
         QResource::unregisterResource(m_icons);
 }
 
-// Builds \a description as the program builds its own; \a message, the refusal's.
-bool tst_DesignerEdits::builds(const QByteArray &description, QString *message)
-{
-    try {
-        TForm1 window;
-        Form1 = &window;
-        TFormLoader::build(window, description, u"Brisquel_Unit.ui"_s);
-        Form1 = nullptr;
-        return true;
-    } catch (const Exception &error) {
-        Form1 = nullptr;
-        if (message)
-            *message = error.message();
-        return false;
-    }
-}
-
-// Whether the build has \a feature: told by the builder itself, from what it does with the
-// committed description changed as the feature needs, or by the control's own properties.
+// Whether the build has \a feature: told by the control's own properties.
 bool tst_DesignerEdits::hasFeature(EditFeature feature)
 {
     if (const auto known = m_features.constFind(feature); known != m_features.cend())
         return *known;
-    const QByteArray committed = readFile(committedDescription);
-    const auto changed = [&](const char *after, const QByteArray &insertion) {
-        QByteArray description = committed;
-        const qsizetype at = description.indexOf(after);
-        return at < 0 ? QByteArray() : description.insert(at + qstrlen(after), insertion);
-    };
     bool present = false;
     switch (feature) {
     case EditFeature::None:
@@ -369,33 +339,6 @@ bool tst_DesignerEdits::hasFeature(EditFeature feature)
     case EditFeature::LabelAutoSize:
         present = TLabel::staticMetaObject.indexOfProperty("AutoSize") >= 0;
         break;
-    case EditFeature::Items:
-        present = builds(changed(R"(<widget class="TComboBox" name="ComboBox1">)",
-                                 R"(<item><property name="text"><string>Carte</string>)"
-                                 R"(</property></item>)"));
-        break;
-    case EditFeature::ResourceIcons: {
-        QByteArray description = changed(
-            R"(<widget class="TButton" name="Button1">)",
-            R"(<property name="icon"><iconset resource="data/edit-icons.qrc">)"
-            R"(<normaloff>:/edit/add.png</normaloff>:/edit/add.png</iconset></property>)");
-        description.replace("<resources/>",
-                            R"(<resources><include location="data/edit-icons.qrc"/></resources>)");
-        present = builds(description);
-        break;
-    }
-    case EditFeature::MessagesSayWhatToChange: {
-        // A property the control does not have, told as a compiler tells a fault: the file the
-        // developer edits, line, column.
-        QString message;
-        builds(changed(R"(<widget class="TButton" name="Button1">)",
-                       R"(<property name="ItemHeight"><number>x</number></property>)"),
-               &message);
-        present = QRegularExpression(u"\\bBrisquel_Unit\\.ui:\\d+:\\d+: error: "_s)
-                      .match(message)
-                      .hasMatch();
-        break;
-    }
     }
     m_features.insert(feature, present);
     return present;
@@ -448,13 +391,24 @@ void tst_DesignerEdits::edit()
                      qPrintable(u"The refusal does not say \"%1\": %2"_s.arg(part, refusal)));
         if (edit.wayOut.isEmpty())
             return;
-        if (!hasFeature(EditFeature::MessagesSayWhatToChange))
-            QSKIP(qPrintable(u"Refused as it must be (%1); what it must say to do is not checked: "
-                             u"needs %2, which this build lacks"_s.arg(
-                                 refusal, featureName(EditFeature::MessagesSayWhatToChange))));
-        for (const QString &part : edit.wayOut)
-            QVERIFY2(refusal.contains(part),
-                     qPrintable(u"The refusal does not say \"%1\": %2"_s.arg(part, refusal)));
+        // What the build says to the developer: the check's diagnostics, as a compiler's.
+        TForm1 checked;
+        Form1 = &checked;
+        QStringList diagnostics;
+        for (const DescriptionFault &fault :
+             TFormLoader::check(checked, description, u"Brisquel_Unit.h"_s))
+            diagnostics += fault.diagnostic(u"Brisquel_Unit.ui"_s);
+        Form1 = nullptr;
+        QCOMPARE(diagnostics.size(), 1);
+        const QString &diagnostic = diagnostics.constFirst();
+        QVERIFY2(QRegularExpression(u"^Brisquel_Unit\\.ui:\\d+:\\d+: error: "_s)
+                     .match(diagnostic)
+                     .hasMatch(),
+                 qPrintable(diagnostic));
+        for (const QString &part : edit.refusal + edit.wayOut)
+            QVERIFY2(
+                diagnostic.contains(part),
+                qPrintable(u"The build's message does not say \"%1\": %2"_s.arg(part, diagnostic)));
         return;
     }
     QVERIFY2(
