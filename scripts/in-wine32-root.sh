@@ -11,8 +11,8 @@
 # Usage: scripts/in-wine32-root.sh COMMAND...
 # (as root; the mirrors' network needed the first time, to make the root). The command runs as
 # root, in a clean environment but for what says how to run a program (the display, the language,
-# Qt's, Wine's and the tests' settings, the runtime folder); the X server's abstract socket is
-# seen from the root, as the root shares this machine's network.
+# Qt's, Wine's and the tests' settings, the runtime folder), and BRISQUEL_DEBIAN_ROOT=trixie; the
+# X server's abstract socket is seen from the root, as the root shares this machine's network.
 set -euo pipefail
 fail() { echo "in-wine32-root: $*" >&2; exit 2; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -34,7 +34,10 @@ mount --bind "$checkout/build" "$debian_root$checkout/build"
 passed=()
 while IFS= read -r -d '' setting; do
     case ${setting%%=*} in
+    BRISQUEL_DEBIAN_ROOT* | BRISQUEL_IN_DEBIAN_ROOT*) ;; # this script's own
     DISPLAY | LANG | LC_* | QT_* | WINEDEBUG | XDG_RUNTIME_DIR | BRISQUEL_*) passed+=("$setting") ;;
     esac
 done < <(env -0)
+# Says where the command runs, to those of its tests that would otherwise enter this root.
+passed+=(BRISQUEL_DEBIAN_ROOT=trixie)
 in_debian_root "${passed[@]}" sh -c 'cd "$0" && exec "$@"' "$checkout" "$@"
