@@ -27,6 +27,9 @@ set(CPACK_PACKAGE_EXECUTABLES brisquel Brisquel)
 set(CPACK_NSIS_PACKAGE_NAME ${display_name})
 set(CPACK_NSIS_DISPLAY_NAME ${display_name})
 set(CPACK_NSIS_INSTALLED_ICON_NAME brisquel.exe)
+# The installer's licence page shows the program's licence, not CPack's placeholder text (which
+# lies in CMake's own folder, and so is missing where the installer is made by another CMake).
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/packaging/windows/license.txt)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/packaging/windows/brisquel.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/packaging/windows/brisquel.ico)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")

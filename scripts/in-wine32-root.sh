@@ -40,4 +40,5 @@ while IFS= read -r -d '' setting; do
 done < <(env -0)
 # Says where the command runs, to those of its tests that would otherwise enter this root.
 passed+=(BRISQUEL_DEBIAN_ROOT=trixie)
+# shellcheck disable=SC2016 # expanded by the root's sh
 in_debian_root "${passed[@]}" sh -c 'cd "$0" && exec "$@"' "$checkout" "$@"

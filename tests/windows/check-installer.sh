@@ -16,9 +16,9 @@
 set -Eeuo pipefail
 cpack=$1 build=$2 work=$3 wine_run=$4 e2e_driver=$5 form1_geometry=$6 version=$7 bits=$8
 case $bits in
-64) kind='PE32+ executable (GUI) x86-64' program_files_name='Program Files' software=Software
+64) kind='PE32\+ executable.*x86-64' program_files_name='Program Files' software=Software
     display_name=Brisquel ;;
-32) kind='PE32 executable (GUI) Intel 80386' program_files_name='Program Files (x86)'
+32) kind='PE32 executable.*Intel (80386|i386)' program_files_name='Program Files (x86)'
     software='Software\WOW6432Node' display_name='Brisquel (32-bit)' ;;
 *) echo "check-installer: BITS is 64 or 32, not \"$bits\"" >&2; exit 2 ;;
 esac
@@ -46,7 +46,9 @@ grep 'Execute: .*makensis' "$work/cpack.log" || fail "CPack's output does not sh
 installer=$work/packages/Brisquel-$version-win$bits.exe
 zip=$work/packages/Brisquel-$version-win$bits.zip
 ls -l "$installer" "$zip"
-file -b "$installer" | grep -qF "$kind" || fail "the installer is not a $bits-bit program: $(file -b "$installer")"
+# (file's words for it: Debian 12's "PE32 executable (GUI) Intel 80386", Debian 13's
+# "PE32 executable for MS Windows 4.00 (GUI), Intel i386")
+file -b "$installer" | grep -qE "$kind" || fail "the installer is not a $bits-bit program: $(file -b "$installer")"
 (cd "$work" && cmake -E tar tf "$zip") >"$work/zip-contents"
 grep -qx "Brisquel-[^/]*-win$bits/brisquel.exe" "$work/zip-contents" ||
     fail "the zip holds no brisquel.exe: $(cat "$work/zip-contents")"
