@@ -68,7 +68,8 @@ echo "== install (silent)"
 wine "$installer" /S
 wait_for_prefix
 installed=("$program_files_name/Brisquel" "ProgramData/Microsoft/Windows/Start Menu/Programs/$display_name")
-(cd "$prefix/drive_c" && find "${installed[@]}" 2>/dev/null | sort)
+# What the installer put there (what it did not put there is told below).
+(cd "$prefix/drive_c" && find "${installed[@]}" 2>/dev/null | sort) || true
 # Where a 32-bit installer on 64-bit Windows must not put the program.
 [ "$bits" = 64 ] || [ ! -e "$prefix/drive_c/Program Files/Brisquel" ] ||
     fail "the 32-bit program went into the 64-bit Program Files"
