@@ -29,6 +29,9 @@ grep -q "file format $format\$" "$work/file-header" &&
     fail "not a $bits-bit Windows executable: $(grep -E 'file format|^architecture' "$work/file-header" | tr '\n' ' ')$(grep '^Magic' "$work/headers")"
 grep -Eq '^Subsystem[[:space:]]+00000002[[:space:]]+\(Windows GUI\)' "$work/headers" \
     || fail "not of the windowed subsystem: $(grep '^Subsystem' "$work/headers")"
+# Large address aware, as a 64-bit program always is: a 32-bit one may then use the 4 GB that
+# 64-bit Windows gives a 32-bit process, not 2 GB alone.
+grep -Eq '^[[:space:]]+large address aware$' "$work/headers" || fail "not large address aware"
 
 # The file's flags say whether it has a symbol table (HAS_SYMS).
 if grep -qw HAS_SYMS "$work/file-header"; then has_symbols=symbols; else has_symbols=stripped; fi
