@@ -35,7 +35,9 @@ passed=()
 while IFS= read -r -d '' setting; do
     case ${setting%%=*} in
     BRISQUEL_DEBIAN_ROOT* | BRISQUEL_IN_DEBIAN_ROOT*) ;; # this script's own
-    DISPLAY | LANG | LC_* | QT_* | WINEDEBUG | XDG_RUNTIME_DIR | BRISQUEL_*) passed+=("$setting") ;;
+    # A runtime folder of the build's is there too; another is not, and the root has its own.
+    XDG_RUNTIME_DIR) [ ! -d "$debian_root${setting#*=}" ] || passed+=("$setting") ;;
+    DISPLAY | LANG | LC_* | QT_* | WINEDEBUG | BRISQUEL_*) passed+=("$setting") ;;
     esac
 done < <(env -0)
 # Says where the command runs, to those of its tests that would otherwise enter this root.
