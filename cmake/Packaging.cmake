@@ -3,8 +3,8 @@
 # rules:
 # - on Linux, the Debian package brisquel_<version>_<arch>.deb (the executable, the desktop entry,
 #   metainfo and icons under /usr);
-# - on Windows, a 64-bit installer Brisquel-<version>-win64.exe (NSIS) and a portable zip of the
-#   same files, Brisquel-<version>-win64.zip.
+# - on Windows, an installer Brisquel-<version>-win64.exe (NSIS) and a portable zip of the same
+#   files, Brisquel-<version>-win64.zip; for 32-bit Windows, Brisquel-<version>-win32.exe and .zip.
 # Include it from the top-level CMakeLists.txt after project(); CPack reads the variables below
 # when include(CPack) runs.
 # The values below reach CPack as they are written here (quotes, backslashes, dollars).

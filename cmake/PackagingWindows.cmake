@@ -1,32 +1,53 @@
 # SPDX-License-Identifier: MIT
 # The Windows packages, included by Packaging.cmake: an installer made with NSIS (Debian: nsis)
-# and a portable zip, both holding brisquel.exe alone, the one file the program needs.
+# and a portable zip, both holding brisquel.exe alone, the one file the program needs; for 64-bit
+# Windows (Brisquel-<version>-win64) or 32-bit Windows (Brisquel-<version>-win32), as the build.
 #
 # The installer puts the program under Program Files\Brisquel, adds a Start-menu shortcut (which
 # takes the program's own icon) and an entry in Windows' list of installed programs, with the
-# version, publisher and icon; its uninstaller removes all of them.
+# version, publisher and icon; its uninstaller removes all of them. The 32-bit program goes where
+# 64-bit Windows keeps 32-bit programs, under Program Files (x86), and its registry keys into the
+# 32-bit view of the registry (WOW6432Node), as any 32-bit installer's do; its Start-menu folder
+# and its entry in the list are "Brisquel (32-bit)", so that both programs can be installed side
+# by side, each with its own shortcut, entry and uninstaller.
+math(EXPR windows_bits "${CMAKE_SIZEOF_VOID_P} * 8")
 set(CPACK_GENERATOR NSIS ZIP)
-set(CPACK_PACKAGE_FILE_NAME Brisquel-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_FILE_NAME Brisquel-${PROJECT_VERSION}-win${windows_bits})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Brisquel)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Brisquel)
+if(windows_bits EQUAL 64)
+    set(display_name Brisquel)
+else()
+    set(display_name "Brisquel (32-bit)")
+endif()
 # Start-menu shortcuts: executable name, then the shortcut's text.
 set(CPACK_PACKAGE_EXECUTABLES brisquel Brisquel)
 
-set(CPACK_NSIS_PACKAGE_NAME Brisquel)
-set(CPACK_NSIS_DISPLAY_NAME Brisquel)
+# The package name is also the installer's title and its Start-menu folder.
+set(CPACK_NSIS_PACKAGE_NAME ${display_name})
+set(CPACK_NSIS_DISPLAY_NAME ${display_name})
 set(CPACK_NSIS_INSTALLED_ICON_NAME brisquel.exe)
+# The installer's licence page shows the program's licence, not CPack's placeholder text (which
+# lies in CMake's own folder, and so is missing where the installer is made by another CMake).
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/packaging/windows/license.txt)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/packaging/windows/brisquel.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/packaging/windows/brisquel.ico)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
-# The program is 64-bit: a 64-bit installer (NSIS's default stub is 32-bit), installing into the
-# 64-bit Program Files and writing the 64-bit view of the registry. makensis takes the stub's
-# Target as a command to run before the script, with -X. CPack joins these arguments with spaces
-# into one command line and splits that again at spaces, taking a quote only at the start of an
-# argument (where it would put its own "-" before it): the backslash keeps the space inside the
-# argument. (On a Windows host, where CPack reads a backslash as part of a path, this would not
-# hold; the Windows program is cross-built on Debian.)
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS [[-XTarget\ amd64-unicode]])
+# A 64-bit program gets a 64-bit installer (NSIS's default stub is 32-bit), installing into the
+# 64-bit Program Files and writing the 64-bit view of the registry; a 32-bit program, a 32-bit
+# one, installing into the Program Files of 32-bit programs. makensis takes the stub's Target as
+# a command to run before the script, with -X. CPack joins these arguments with spaces into one
+# command line and splits that again at spaces, taking a quote only at the start of an argument
+# (where it would put its own "-" before it): the backslash keeps the space inside the argument.
+# (On a Windows host, where CPack reads a backslash as part of a path, this would not hold; the
+# Windows program is cross-built on Debian.)
+if(windows_bits EQUAL 64)
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS [[-XTarget\ amd64-unicode]])
+else()
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
+    set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS [[-XTarget\ x86-unicode]])
+endif()
 # An older Brisquel in the way is removed first, as Windows users expect of an upgrade.
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)

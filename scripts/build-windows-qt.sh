@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Gives the static Qt for 64-bit Windows that the Windows program is cross-built with, building
-# it first when no Qt of the same recipe is cached (scripts/build-windows-qt-steps.sh builds it;
-# about 40 minutes on two cores).
+# Gives the static Qt for 64-bit or 32-bit Windows that the Windows program is cross-built with,
+# building it first when no Qt of the same recipe is cached (scripts/build-windows-qt-steps.sh
+# builds it).
+#
+#   build-windows-qt.sh [64|32]     (64 by default)
 #
 # The recipe is everything that goes into that Qt: the build steps, the toolchain file, the
-# qt6-base source version, and the Debian packages of the cross compiler, its C runtime and
-# headers, binutils, CMake and the host Qt's tools. Each recipe has a folder of its own under
-# ${XDG_CACHE_HOME:-~/.cache}/brisquel/qt-win64, so checkouts with different recipes keep their Qt
-# side by side; a lock per recipe lets one build make it while the others wait. Qt records
-# absolute paths in its install, so the place is fixed per user.
+# project's patches to Qt Base, the qt6-base source version, and the Debian packages of the cross
+# compiler, its C runtime and headers, binutils, CMake and the host Qt's tools. Each recipe has a
+# folder of its own under ${XDG_CACHE_HOME:-~/.cache}/brisquel/qt-win64 (qt-win32 for 32-bit
+# Windows), so checkouts with different recipes keep their Qt side by side; a lock per recipe lets
+# one build make it while the others wait. Qt records absolute paths in its install, so the place
+# is fixed per user.
 #
 # Prints the Qt's prefix on its last line.
 set -euo pipefail
@@ -18,6 +21,13 @@ top=$(dirname "$here")
 source "$here/recipe-slot.sh"
 fail() { echo "build-windows-qt: $*" >&2; exit 2; }
 log() { echo "build-windows-qt: $*" >&2; }
+
+bits=${1:-64}
+case $bits in
+64) target=x86_64-w64-mingw32 cpu=x86-64 toolchain=$top/cmake/mingw64-posix.cmake ;;
+32) target=i686-w64-mingw32 cpu=i686 toolchain=$top/cmake/mingw32-posix.cmake ;;
+*) fail "\"$bits\" is no Windows of this program's: 64 or 32" ;;
+esac
 
 # Qt Base for Windows is built from the source of the host Qt, whose tools it builds with.
 qtbase_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev 2>/dev/null) ||
@@ -31,28 +41,32 @@ qt6_config=${qt6_config%%$'\n'*}
 host_qt_cmake_dir=$(dirname "$(dirname "$qt6_config")")
 
 toolchain_packages=(
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix-runtime
-    gcc-mingw-w64-base mingw-w64-x86-64-dev mingw-w64-common binutils-mingw-w64-x86-64
+    "g++-mingw-w64-$cpu-posix" "gcc-mingw-w64-$cpu-posix" "gcc-mingw-w64-$cpu-posix-runtime"
+    gcc-mingw-w64-base "mingw-w64-$cpu-dev" mingw-w64-common "binutils-mingw-w64-$cpu"
     cmake cmake-data ninja-build qt6-base-dev-tools qt6-base-dev
 )
+# The project's own changes to Qt Base (each patch says why), in the order of their names.
+patches=("$top"/scripts/qtbase-patches/*.patch)
+[ -e "${patches[0]}" ] || patches=()
 recipe_text=$( {
     echo "qt6-base source $qtbase_source_version"
     echo "host Qt CMake folder $host_qt_cmake_dir"
     dpkg-query -W -f='${Package} ${Version}\n' "${toolchain_packages[@]}" 2>&1 || true
     sha256sum <"$here/build-windows-qt-steps.sh"
-    sha256sum <"$top/cmake/mingw64-posix.cmake"
+    sha256sum <"$toolchain"
+    for patch in "${patches[@]}"; do echo "$(basename "$patch") $(sha256sum <"$patch")"; done
 })
 recipe=$(sha256sum <<<"$recipe_text" | cut -c1-16)
 
-prefix=${XDG_CACHE_HOME:-$HOME/.cache}/brisquel/qt-win64/$recipe
+prefix=${XDG_CACHE_HOME:-$HOME/.cache}/brisquel/qt-win$bits/$recipe
 stamp=$prefix/.brisquel-recipe
 recipe_slot_lock "$prefix" "the Qt of recipe $recipe"
 if [ ! -f "$stamp" ]; then
-    log "building Qt $qtbase_source_version for x86_64-w64-mingw32 into $prefix (recipe $recipe)"
+    log "building Qt $qtbase_source_version for $target into $prefix (recipe $recipe)"
     started=$SECONDS
     bash "$here/build-windows-qt-steps.sh" "$prefix" "$prefix.build" "$qtbase_source_version" \
-        "$host_qt_cmake_dir" >&2
+        "$host_qt_cmake_dir" "$toolchain" "${patches[@]}" >&2
     echo "$recipe_text" >"$stamp"
-    log "Qt for Windows built in $((SECONDS - started)) s"
+    log "Qt for $bits-bit Windows built in $((SECONDS - started)) s"
 fi
 echo "$prefix"

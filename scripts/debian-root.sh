@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Gives a Debian root of a given release (this machine's by default) and of this machine's
-# architecture, made with mmdebstrap (variant minbase: Essential packages and apt) from the
-# machine's own Debian mirrors, with the packages named on the command line and what they
-# depend on (not what they recommend), as `apt-get install --no-install-recommends` brings them.
+# architecture, with a second one where a package names it (wine32:i386), made with mmdebstrap
+# (variant minbase: Essential packages and apt) from the machine's own Debian mirrors, with the
+# packages named on the command line and what they depend on (not what they recommend), as
+# `apt-get install --no-install-recommends` brings them.
 # Without packages it is a minimal Debian, as a user's system would be before the Debian package
 # is installed (packaging/tests/check-deb-minimal-root.sh); with the test packages, a machine of
 # another release to build and test on (scripts/test-in-debian-root.sh). It is made once per
@@ -34,6 +35,14 @@ codename=${1:-$host_codename}
 shift $(($# > 0 ? 1 : 0))
 packages=("$@")
 arch=$(dpkg --print-architecture)
+# A package of another architecture (PACKAGE:ARCH) makes that architecture the root's second one,
+# in the root alone: this machine's dpkg is never told of it.
+architectures=$arch
+for package in "${packages[@]}"; do
+    case $package in
+    *:*) [[ ,$architectures, == *,"${package#*:}",* ]] || architectures+=,${package#*:} ;;
+    esac
+done
 
 # The machine's Debian sources as apt reads them, one-line and deb822 files alike: the main
 # component of the machine's release, of its updates and of its security suite, each with the
@@ -49,7 +58,7 @@ printf '%s\n' "${sources[@]}" | grep -q " $codename main\$" ||
     fail "apt has no source of $host_codename main on this machine (/etc/apt/sources.list, /etc/apt/sources.list.d)."
 
 recipe_text=$( {
-    echo "$codename $arch"
+    echo "$codename $architectures"
     printf '%s\n' "${sources[@]}"
     echo "packages: ${packages[*]}"
     dpkg-query -W -f='${Package} ${Version}\n' mmdebstrap
@@ -67,7 +76,7 @@ if [ ! -f "$stamp" ]; then
     started=$SECONDS
     include=()
     [ ${#packages[@]} -eq 0 ] || include=(--include="$(IFS=,; echo "${packages[*]}")")
-    mmdebstrap --variant=minbase --mode=root --architectures="$arch" --skip=cleanup/apt/lists \
+    mmdebstrap --variant=minbase --mode=root --architectures="$architectures" --skip=cleanup/apt/lists \
         "${include[@]}" "$codename" "$root.new" "${sources[@]}" >&2 ||
         { rm -rf "$root.new"; fail "mmdebstrap could not make the $codename root (its messages are above)."; }
     echo "$recipe_text" >"$root.new/.brisquel-recipe"

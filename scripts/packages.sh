@@ -69,6 +69,9 @@ test_packages=(
 windows_packages=(
     "${test_packages[@]}"
     g++-mingw-w64-x86-64-posix mingw-w64-tools wine64
+    # ... and for 32-bit Windows (its tests run under the Wine of the Debian 13 root, whose 32-bit
+    # part this machine does not have: scripts/wine32-run.sh).
+    g++-mingw-w64-i686-posix mingw-w64-i686-dev
     # Wine's own fonts (Tahoma and the others a Windows system has): the tests show Wine none of
     # this machine's (scripts/wine-run.sh).
     fonts-wine
@@ -82,7 +85,10 @@ windows_packages=(
 # the Windows program (tests/windows/uia), and the MinGW-w64 that builds that client, whose
 # headers and import libraries have UI Automation's client interfaces. The Debian 13 root of
 # scripts/test-in-debian-root.sh has them too, so that one root serves both.
+# The 32-bit Windows program's tests run there too: Wine's 32-bit part (wine32, of the root's
+# second architecture i386; this machine's dpkg gets no second architecture), Wine's own fonts and
+# NSIS for its installer (scripts/wine32-run.sh).
 trixie_windows_packages=(
-    wine wine64
+    wine wine64 wine32:i386 fonts-wine nsis
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
 )

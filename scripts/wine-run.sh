@@ -69,4 +69,16 @@ step "starting the Wine server" "$wineserver" -p5
 step "starting the prefix's services (wineboot)" "$wine" wineboot
 rm -f "$step_log"
 trap - EXIT
+# A 32-bit program (a PE file for the machine i386, 014c) runs under Wine's 32-bit loader where
+# Wine has one (Debian's wine32): the 64-bit loader would start it as another process, through
+# start.exe, and the caller would wait on, signal and look for the windows of a process that is not
+# the program's.
+pe_machine() {
+    local header
+    header=$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null | tr -d ' ') || return 0
+    [ -n "$header" ] && od -An -tx2 -j$((header + 4)) -N2 "$1" 2>/dev/null | tr -d ' '
+}
+if [ -f "$1" ] && [ -x /usr/lib/wine/wine ] && [ "$(pe_machine "$1")" = 014c ]; then
+    wine=/usr/lib/wine/wine
+fi
 exec "$wine" "$@"

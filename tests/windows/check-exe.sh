@@ -1,14 +1,14 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Checks a Windows executable of the program as Windows sees it: a 64-bit program of the windowed
-# (GUI) subsystem that imports only DLLs Windows itself provides, carrying the icon group MAINICON
-# (the images of packaging/windows/brisquel.ico), the application manifest
-# (packaging/windows/brisquel.manifest, checked by its own test) and the version information;
-# stripped when it ships, with its symbols when it is a test's.
-# Usage: check-exe.sh EXE OBJDUMP PACKAGING_DIR VERSION WORK_DIR stripped|symbols
+# Checks a Windows executable of the program as Windows sees it: a 64-bit (PE32+, x86-64) or
+# 32-bit (PE32, i386) program of the windowed (GUI) subsystem that imports only DLLs Windows itself
+# provides, carrying the icon group MAINICON (the images of packaging/windows/brisquel.ico), the
+# application manifest (packaging/windows/brisquel.manifest, checked by its own test) and the
+# version information; stripped when it ships, with its symbols when it is a test's.
+# Usage: check-exe.sh EXE OBJDUMP PACKAGING_DIR VERSION WORK_DIR stripped|symbols 64|32
 # Needs MinGW-w64's objdump and icoutils (wrestool, icotool).
 set -eu
-exe=$1 objdump=$2 packaging=$3 version=$4 work=$5 symbols=$6
+exe=$1 objdump=$2 packaging=$3 version=$4 work=$5 symbols=$6 bits=$7
 
 fail() { echo "FAIL: $*" >&2; status=1; }
 status=0
@@ -16,13 +16,25 @@ rm -rf "$work"
 mkdir -p "$work"
 
 "$objdump" -p "$exe" >"$work/headers"
-grep -q '^architecture: i386:x86-64' "$work/headers" || grep -q 'file format pei-x86-64' "$work/headers" \
-    || fail "not a 64-bit Windows executable"
+"$objdump" -f "$exe" >"$work/file-header"
+# The optional header's magic number tells PE32+ from PE32; the machine, x86-64 from i386.
+case $bits in
+64) format=pei-x86-64 magic='020b[[:space:]]+\(PE32\+\)' architecture='i386:x86-64' ;;
+32) format=pei-i386 magic='010b[[:space:]]+\(PE32\)' architecture='i386' ;;
+*) echo "check-exe: 64 or 32, not \"$bits\"" >&2; exit 2 ;;
+esac
+grep -q "file format $format\$" "$work/file-header" &&
+    grep -q "^architecture: $architecture," "$work/file-header" &&
+    grep -Eq "^Magic[[:space:]]+$magic" "$work/headers" ||
+    fail "not a $bits-bit Windows executable: $(grep -E 'file format|^architecture' "$work/file-header" | tr '\n' ' ')$(grep '^Magic' "$work/headers")"
 grep -Eq '^Subsystem[[:space:]]+00000002[[:space:]]+\(Windows GUI\)' "$work/headers" \
     || fail "not of the windowed subsystem: $(grep '^Subsystem' "$work/headers")"
+# Large address aware, as a 64-bit program always is: a 32-bit one may then use the 4 GB that
+# 64-bit Windows gives a 32-bit process, not 2 GB alone.
+grep -Eq '^[[:space:]]+large address aware$' "$work/headers" || fail "not large address aware"
 
 # The file's flags say whether it has a symbol table (HAS_SYMS).
-if "$objdump" -f "$exe" | grep -qw HAS_SYMS; then has_symbols=symbols; else has_symbols=stripped; fi
+if grep -qw HAS_SYMS "$work/file-header"; then has_symbols=symbols; else has_symbols=stripped; fi
 [ "$has_symbols" = "$symbols" ] || case $symbols in
     stripped) fail "it ships, but it is not stripped ($(wc -c <"$exe") bytes)" ;;
     *) fail "it is stripped: a test program keeps its symbols, for readable stacks" ;;
@@ -64,7 +76,7 @@ tr -d '\000' <"$work/version" | grep -q "ProductVersion$version" \
     || fail "the version information does not say $version"
 
 if [ $status -eq 0 ]; then
-    echo "$exe: 64-bit, Windows GUI, $has_symbols, $(wc -c <"$exe") bytes, imports $(tr '\n' ' ' <"$work/dlls")"
+    echo "$exe: $bits-bit, Windows GUI, $has_symbols, $(wc -c <"$exe") bytes, imports $(tr '\n' ' ' <"$work/dlls")"
     grep -E -- '--type=(14|24|16) ' "$work/resources"
 fi
 exit $status

@@ -15,14 +15,19 @@
 set -euo pipefail
 checkout=$1 build=$2 program=$3 language=$4
 
-if [ "$(id -u)" != 0 ]; then
-    echo "SKIPPED: a Debian root needs root to make and to enter (mmdebstrap, mount, chroot)."
-    exit 77
-fi
 case $program in
 "$build"/*) ;;
 *) echo "FAIL: the program $program is not in the build folder $build" >&2; exit 2 ;;
 esac
+# Run in that root already (the 32-bit program's tests run there, with the checkout and the build
+# folder at their own paths: scripts/in-wine32-root.sh), the walk runs here.
+if [ "${BRISQUEL_DEBIAN_ROOT:-}" = trixie ]; then
+    exec bash "$checkout/tests/windows/uia/run-in-root.sh" "$program" "$language" "$build/tests/windows/uia"
+fi
+if [ "$(id -u)" != 0 ]; then
+    echo "SKIPPED: a Debian root needs root to make and to enter (mmdebstrap, mount, chroot)."
+    exit 77
+fi
 
 source "$checkout/scripts/debian-root-layer.sh"
 debian_root_namespaces "${BASH_SOURCE[0]}" "$@"
