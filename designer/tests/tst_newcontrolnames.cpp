@@ -3,20 +3,15 @@
 // editor, in this process, with the plugin it finds as Designer does, editing the window's
 // description. A control comes from the widget box as the plugin describes it, through Designer's
 // paste, which makes it as a drop does.
+#include "InProcessDesigner.h"
 #include "NewControlNames.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QClipboard>
-#include <QDesignerComponents>
 #include <QDesignerFormEditorInterface>
 #include <QDesignerFormWindowInterface>
 #include <QDesignerFormWindowManagerInterface>
-#include <QDesignerIntegration>
-#include <QFile>
 #include <QPluginLoader>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QUndoStack>
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 
@@ -70,15 +65,15 @@ private slots:
 private:
     QWidget *paste(const QString &xml);
 
+    std::unique_ptr<InProcessDesigner> m_designer;
     QDesignerFormEditorInterface *m_core = nullptr;
-    QDesignerFormWindowInterface *m_form = nullptr;
+    std::unique_ptr<QDesignerFormWindowInterface> m_form;
 };
 
 void tst_NewControlNames::initTestCase()
 {
-    m_core = QDesignerComponents::createFormEditor(this);
-    new QDesignerIntegration(m_core, this);
-    QDesignerComponents::initializePlugins(m_core);
+    m_designer = std::make_unique<InProcessDesigner>();
+    m_core = m_designer->core();
     QVERIFY2(!widgetBoxEntry(u"TButton"_s).isEmpty(), PLUGIN_FILE);
 }
 
@@ -86,18 +81,15 @@ void tst_NewControlNames::init()
 {
     QFile description(QStringLiteral(DESCRIPTION_FILE));
     QVERIFY2(description.open(QIODevice::ReadOnly), qPrintable(description.errorString()));
-    m_form = m_core->formWindowManager()->createFormWindow();
+    m_form = m_designer->open(QString::fromUtf8(description.readAll()));
     QVERIFY(m_form);
-    QVERIFY(m_form->setContents(QString::fromUtf8(description.readAll())));
-    m_core->formWindowManager()->setActiveFormWindow(m_form);
     m_form->clearSelection(false);
     m_form->selectWidget(m_form->mainContainer()); // pasted on the window, as dropped there
 }
 
 void tst_NewControlNames::cleanup()
 {
-    delete m_form;
-    m_form = nullptr;
+    m_form.reset();
 }
 
 void tst_NewControlNames::designNames_data()
@@ -229,17 +221,9 @@ void tst_NewControlNames::undoneAndRedoneKeepsItsName()
     QCOMPARE(control->property("text").toString(), u"Montant"_s);
 }
 
-// Designer's settings are kept in a home of the test's own.
 int main(int argc, char *argv[])
 {
-    const QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
-    QApplication application(argc, argv);
-    tst_NewControlNames test;
-    return QTest::qExec(&test, argc, argv);
+    return runInAHomeOfItsOwn<tst_NewControlNames>(argc, argv);
 }
 
 #include "tst_newcontrolnames.moc"
