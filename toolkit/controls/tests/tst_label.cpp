@@ -114,9 +114,9 @@ void tst_Label::autoSize()
     if (settledBy == SettledBy::Loader) {
         label->Loaded();
     } else {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.grab(); // drawn once, as Designer draws it
+        // Polished as showing it polishes it, and drawn once, as Designer draws it.
+        window.ensurePolished();
+        window.grab();
     }
 
     const QSize expected
