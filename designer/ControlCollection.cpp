@@ -3,12 +3,14 @@
 
 #include "ControlClasses.h"
 #include "ControlPlugin.h"
+#include "NewControlNames.h"
 
 ControlCollection::ControlCollection(QObject *parent)
     : QObject(parent)
 {
+    auto *names = new NewControlNames(this);
     for (const QMetaObject *control : ControlClasses)
-        m_controls.append(new ControlPlugin(*control, this));
+        m_controls.append(new ControlPlugin(*control, *names, this));
 }
 
 QList<QDesignerCustomWidgetInterface *> ControlCollection::customWidgets() const

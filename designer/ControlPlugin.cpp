@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "ControlPlugin.h"
 
+#include "NewControlNames.h"
+
 #include <QIcon>
 #include <QMetaClassInfo>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 
-ControlPlugin::ControlPlugin(const QMetaObject &control, QObject *parent)
+ControlPlugin::ControlPlugin(const QMetaObject &control, NewControlNames &names, QObject *parent)
     : QObject(parent)
     , m_control(control)
+    , m_names(names)
 {}
 
 QString ControlPlugin::classInfo(const char *name) const
@@ -56,7 +59,10 @@ bool ControlPlugin::isContainer() const
 
 QWidget *ControlPlugin::createWidget(QWidget *parent)
 {
-    return qobject_cast<QWidget *>(m_control.newInstance(Q_ARG(QWidget *, parent)));
+    auto *control = qobject_cast<QWidget *>(m_control.newInstance(Q_ARG(QWidget *, parent)));
+    if (control)
+        m_names.made(control);
+    return control;
 }
 
 bool ControlPlugin::isInitialized() const
@@ -66,22 +72,18 @@ bool ControlPlugin::isInitialized() const
 
 void ControlPlugin::initialize(QDesignerFormEditorInterface *core)
 {
-    Q_UNUSED(core);
+    m_names.watch(core);
     m_initialized = true;
 }
 
-// A new control as it is dropped on a form: named after its class without the T and numbered,
-// of its default size, with its name as its caption where the class says so.
+// A new control as it is dropped on a form, of its default size, named after its class without
+// the T and numbered; the number, and the caption, are the form's to give (NewControlNames).
 QString ControlPlugin::domXml() const
 {
     const QString name = this->name().mid(1) + u'1';
     const QStringList size = classInfo("DefaultSize").split(u',');
-    const QString caption
-        = classInfo("NewCaptionIsName") == "true"_L1
-              ? u"<property name=\"text\"><string>%1</string></property>"_s.arg(name)
-              : QString();
     return uR"(<ui language="c++"><widget class="%1" name="%2">)"
            uR"(<property name="geometry"><rect><x>0</x><y>0</y>)"
-           uR"(<width>%3</width><height>%4</height></rect></property>%5</widget></ui>)"_s.arg(
-               this->name(), name, size.value(0), size.value(1), caption);
+           uR"(<width>%3</width><height>%4</height></rect></property></widget></ui>)"_s.arg(
+               this->name(), name, size.value(0), size.value(1));
 }

@@ -4,16 +4,19 @@
 #include <QObject>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
+class NewControlNames;
+
 // One of the toolkit's controls in Qt Designer: made by its own class, so that Designer draws
 // it as the program does and lists the properties the class declares. What Designer offers for a
-// new one (tool tip, size, caption, whether it holds controls) is the class's own class info.
+// new one (tool tip, size, whether it holds controls) is the class's own class info; its name and
+// caption are given by \a names as it is added to a form.
 class ControlPlugin : public QObject, public QDesignerCustomWidgetInterface
 {
     Q_OBJECT
     Q_INTERFACES(QDesignerCustomWidgetInterface)
 
 public:
-    ControlPlugin(const QMetaObject &control, QObject *parent);
+    ControlPlugin(const QMetaObject &control, NewControlNames &names, QObject *parent);
 
     QString name() const override;
     QString group() const override;
@@ -31,5 +34,6 @@ private:
     QString classInfo(const char *name) const;
 
     const QMetaObject &m_control;
+    NewControlNames &m_names;
     bool m_initialized = false;
 };
