@@ -34,10 +34,10 @@ void colour(DesignerEditor &editor, const QString &control, QPalette::ColorRole 
 const QList<DesignerEdit> &designerEdits()
 {
     static const QList<DesignerEdit> edits{
-        {u"untouched"_s, u"opened and saved"_s, EditFeature::None, {}, {}, [](DesignerEditor &) {}},
+        {u"untouched"_s, u"opened and saved"_s, {}, {}, {}, [](DesignerEditor &) {}},
         {u"button-caption"_s,
          u"Button1's caption"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -45,13 +45,13 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"edit-text"_s,
          u"a text in Edit1"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) { editor.setProperty(u"Edit1"_s, u"text"_s, u"12,50 €"_s); }},
         {u"window-title"_s,
          u"the window's title"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -59,25 +59,25 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"button-font"_s,
          u"Button2 in 9 pt bold"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) { font(editor, u"Button2"_s, 9, true); }},
         {u"window-font"_s,
          u"the window's font, 8 pt, for the controls that take their parent's"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) { font(editor, u"Form1"_s, 8, false); }},
         {u"label-font"_s,
          u"Label4 in 9 pt bold"_s,
-         EditFeature::LabelAutoSize,
+         {},
          {},
          {},
          [](DesignerEditor &editor) { font(editor, u"Label4"_s, 9, true); }},
         {u"panel-colour"_s,
          u"Panel1's background"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -86,7 +86,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"button-colour"_s,
          u"Button2's text colour"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -94,7 +94,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"tool-tip"_s,
          u"a tool tip on Button2"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -102,7 +102,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"accessible-name"_s,
          u"Edit1's accessible name"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -110,7 +110,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"style-sheet"_s,
          u"a style sheet on Button1"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -120,7 +120,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"tab-order"_s,
          u"the payment method before the amount"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -135,7 +135,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"event"_s,
          u"Edit1's OnChange bound to a handler with \"+\""_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -143,7 +143,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"geometry"_s,
          u"Button2 moved and made smaller"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -151,7 +151,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"new-button"_s,
          u"a TButton dropped from the widget box's Brisquel group"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -160,7 +160,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"new-edit"_s,
          u"a TEdit dropped on Panel1"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -169,7 +169,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"label-widened-centred"_s,
          u"Label4 without AutoSize, widened and centred"_s,
-         EditFeature::LabelAutoSize,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -180,7 +180,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"label-word-wrap"_s,
          u"Label3 with word wrap in 60x26"_s,
-         EditFeature::LabelAutoSize,
+         u"a label fits a caption changed in Designer's property editor only as it is drawn, and Designer saves it before it is drawn"_s,
          {},
          {},
          [](DesignerEditor &editor) {
@@ -189,7 +189,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"label-longer-text"_s,
          u"Label6's caption made longer"_s,
-         EditFeature::LabelAutoSize,
+         u"a label fits a caption changed in Designer's property editor only as it is drawn, and Designer saves it before it is drawn"_s,
          {},
          {},
          [](DesignerEditor &editor) {
@@ -197,7 +197,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"label-dropped"_s,
          u"a TLabel dropped from the widget box"_s,
-         EditFeature::LabelAutoSize,
+         u"a label fits a caption changed in Designer's property editor only as it is drawn, and Designer saves it before it is drawn"_s,
          {},
          {},
          [](DesignerEditor &editor) {
@@ -206,7 +206,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"combo-items"_s,
          u"the payment methods as ComboBox1's items"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -214,7 +214,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"list-items"_s,
          u"two lines in ListBox1"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -222,7 +222,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"button-icon"_s,
          u"an icon from a .qrc on Button1"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -230,7 +230,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"window-icon"_s,
          u"the same icon as the window's"_s,
-         EditFeature::None,
+         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -239,7 +239,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"dynamic-property"_s,
          u"a string property Hint added to Button1 with \"+\""_s,
-         EditFeature::None,
+         {},
          {u"Button1"_s, u"Hint"_s},
          // Which dynamic properties are taken: the events.
          {u"On<Event>"_s},
@@ -248,7 +248,7 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"qt-check-box"_s,
          u"a Qt check box dropped from the widget box"_s,
-         EditFeature::None,
+         {},
          {u"QCheckBox"_s},
          // The toolkit's controls, to use instead.
          {u"TButton"_s},

@@ -41,18 +41,13 @@ public:
         = 0;
 };
 
-//! What a build needs for an edit to come out as the issue wants; a row whose feature the build
-//! lacks is skipped, and the test says which feature.
-enum class EditFeature {
-    None,
-    LabelAutoSize, // TLabel's AutoSize: a label as Designer draws it
-};
-
 struct DesignerEdit
 {
     QString name; // also the base name of the file it is saved in
     QString what;
-    EditFeature needs = EditFeature::None;
+    //! Empty, or a fault the program is known to have with this edit: the row's comparison is
+    //! then expected to fail, and passes the day the fault is mended (QEXPECT_FAIL).
+    QString knownFault;
     //! Empty: the window builds and is Designer's. Otherwise the build is refused with a message
     //! holding each of these.
     QStringList refusal;

@@ -53,17 +53,6 @@ const DesignerEdit *editNamed(const QString &name)
     return nullptr;
 }
 
-QString featureName(EditFeature feature)
-{
-    switch (feature) {
-    case EditFeature::None:
-        break;
-    case EditFeature::LabelAutoSize:
-        return u"TLabel's AutoSize"_s;
-    }
-    return {};
-}
-
 QString shown(const QVariant &value)
 {
     if (value.metaType().flags() & QMetaType::PointerToQObject) {
@@ -220,14 +209,12 @@ private slots:
     void edit();
 
 private:
-    bool hasFeature(EditFeature feature);
     QString run(const QString &program, const QStringList &arguments);
 
     QTemporaryDir m_directory;
     QProcess m_designer;
     QHash<QString, QStringList> m_report; // row -> its outcome and notes, as the driver wrote
     QString m_icons;
-    QHash<EditFeature, bool> m_features;
 };
 
 QString tst_DesignerEdits::run(const QString &program, const QStringList &arguments)
@@ -326,24 +313,6 @@ void tst_DesignerEdits::cleanupTestCase()
         QResource::unregisterResource(m_icons);
 }
 
-// Whether the build has \a feature: told by the control's own properties.
-bool tst_DesignerEdits::hasFeature(EditFeature feature)
-{
-    if (const auto known = m_features.constFind(feature); known != m_features.cend())
-        return *known;
-    bool present = false;
-    switch (feature) {
-    case EditFeature::None:
-        present = true;
-        break;
-    case EditFeature::LabelAutoSize:
-        present = TLabel::staticMetaObject.indexOfProperty("AutoSize") >= 0;
-        break;
-    }
-    m_features.insert(feature, present);
-    return present;
-}
-
 void tst_DesignerEdits::edit_data()
 {
     QTest::addColumn<QString>("name");
@@ -355,9 +324,6 @@ void tst_DesignerEdits::edit()
 {
     QFETCH(QString, name);
     const DesignerEdit &edit = *editNamed(name);
-    if (!hasFeature(edit.needs))
-        QSKIP(qPrintable(
-            u"%1: needs %2, which this build lacks"_s.arg(edit.what, featureName(edit.needs))));
     // QUiLoader tells what it cannot read only as a warning: Designer's window would be
     // another.
     QTest::failOnWarning(QRegularExpression(u".*"_s));
@@ -423,31 +389,10 @@ void tst_DesignerEdits::edit()
     const std::unique_ptr<QWidget> reference(loader.load(&file));
     QVERIFY2(reference, qPrintable(loader.errorString()));
 
-    // Until labels are drawn at the size Designer shows (TLabel's AutoSize), the program sizes
-    // each label to its caption: their sizes and pixels, and the area their parents' children
-    // cover, are left out, and every other property and pixel compared.
-    const bool labelsCompared = hasFeature(EditFeature::LabelAutoSize);
-    if (!labelsCompared)
-        qInfo("The labels' sizes and pixels are not compared: that needs %s",
-              qPrintable(featureName(EditFeature::LabelAutoSize)));
-    const QStringList labelSize{u"geometry"_s,
-                                u"frameGeometry"_s,
-                                u"normalGeometry"_s,
-                                u"rect"_s,
-                                u"size"_s,
-                                u"frameSize"_s,
-                                u"frameRect"_s,
-                                u"contentsRect"_s,
-                                u"width"_s,
-                                u"height"_s};
-    const QStringList childrenArea{u"childrenRect"_s, u"childrenRegion"_s};
-
     // Property by property: the window (Designer keeps no position for it: the program places it
     // by its Left and Top), then each control.
     QStringList windowIgnored{
         u"pos"_s, u"x"_s, u"y"_s, u"geometry"_s, u"frameGeometry"_s, u"normalGeometry"_s};
-    if (!labelsCompared)
-        windowIgnored += childrenArea;
     QStringList different = differences(
         u"Form1"_s, QWidget::staticMetaObject, built, *reference, *reference, windowIgnored);
     if (const QString bound = events(built, *reference); !bound.isEmpty())
@@ -456,7 +401,6 @@ void tst_DesignerEdits::edit()
     const QHash<QString, QWidget *> designers = controlsOf(*reference);
     QStringList names = designers.keys();
     names.sort();
-    QRegion labels;
     for (const QString &control : std::as_const(names)) {
         const QWidget *mine = ours.value(control);
         const QWidget *theirs = designers.value(control);
@@ -469,15 +413,7 @@ void tst_DesignerEdits::edit()
                 control, mine->metaObject()->className(), theirs->metaObject()->className()));
             continue;
         }
-        QStringList ignored;
-        if (!labelsCompared && qobject_cast<const QLabel *>(mine)) {
-            ignored = labelSize;
-            labels += QRect(mine->mapTo(&built, QPoint()), mine->size());
-            labels += QRect(theirs->mapTo(reference.get(), QPoint()), theirs->size());
-        } else if (!labelsCompared) {
-            ignored = childrenArea;
-        }
-        different += differences(control, *mine->metaObject(), *mine, *reference, *theirs, ignored);
+        different += differences(control, *mine->metaObject(), *mine, *reference, *theirs, {});
         if (const QString bound = events(*mine, *theirs); !bound.isEmpty())
             different.append(bound);
     }
@@ -488,6 +424,8 @@ void tst_DesignerEdits::edit()
     if (const QStringList mine = tabOrder(built), theirs = tabOrder(*reference); mine != theirs)
         different.append(
             u"tab order: built %1, Designer's %2"_s.arg(mine.join(u", "_s), theirs.join(u", "_s)));
+    if (!edit.knownFault.isEmpty())
+        QEXPECT_FAIL("", qPrintable(edit.knownFault), Abort);
     QVERIFY2(different.isEmpty(),
              qPrintable(u"%1: the window differs from Designer's:\n"_s.arg(edit.what)
                         + different.join(u'\n')));
@@ -500,7 +438,7 @@ void tst_DesignerEdits::edit()
     qsizetype count = 0;
     for (int y = 0; y < mine.height(); ++y) {
         for (int x = 0; x < mine.width(); ++x) {
-            if (mine.pixel(x, y) != theirs.pixel(x, y) && !labels.contains(QPoint(x, y))) {
+            if (mine.pixel(x, y) != theirs.pixel(x, y)) {
                 where |= QRect(x, y, 1, 1);
                 ++count;
             }
