@@ -39,6 +39,13 @@ endfunction()
 function(brisquel_add_test_run name executable)
     if(WIN32)
         add_test(NAME ${name} COMMAND ${executable} ${ARGN})
+        # QtTest on Windows writes its log to the debugger (OutputDebugString), where no one reads
+        # it, unless the program has a console or is told to use its standard output: under Wine,
+        # whose standard handles are the test run's pipes, it has no console. Wine hands a Windows
+        # program no QT_ variable of the Unix environment, only WINEQT_ ones, renamed QT_.
+        set_tests_properties(${name} PROPERTIES
+            ENVIRONMENT_MODIFICATION
+                "QT_FORCE_STDERR_LOGGING=set:1;WINEQT_FORCE_STDERR_LOGGING=set:1")
     else()
         add_test(NAME ${name}
             COMMAND ${BRISQUEL_WITH_PRIVATE_CACHES} $<TARGET_FILE:${executable}> ${ARGN})
