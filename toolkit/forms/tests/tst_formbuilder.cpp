@@ -427,6 +427,7 @@ void tst_FormBuilder::refuses_data()
    <property name="text"><string>)"
                        + QString(repeated(u"<table><tr><td>"_s, 3000)).toHtmlEscaped().toUtf8()
                        + R"(</string></property>
+   <property name="textFormat"><enum>Qt::AutoText</enum></property>
   </widget>)")
         << QStringList{u"Label1.text: its tables are nested more than 3 deep"_s};
     QTest::newRow("40,000 nested divs")
@@ -526,6 +527,13 @@ void tst_FormBuilder::builds_data()
         << description(R"(<widget class="TLabel" name="Label1">
    <property name="text"><string>&lt;img src="/dev/zero"&gt;</string></property>
    <property name="textFormat"><enum>Qt::PlainText</enum></property>
+  </widget>)")
+        << 0;
+    QTest::newRow("3,000 nested tables in a caption, which a label shows as plain text")
+        << description(R"(<widget class="TLabel" name="Label1">
+   <property name="text"><string>)"
+                       + QString(repeated(u"<table><tr><td>"_s, 3000)).toHtmlEscaped().toUtf8()
+                       + R"(</string></property>
   </widget>)")
         << 0;
     QTest::newRow("a style sheet with a picture of the program's")
