@@ -20,6 +20,14 @@ else()
     set(BRISQUEL_TEST_PLATFORM offscreen)
 endif()
 
+# What an in-process test may take before it counts as hung: under Wine each window a test shows
+# costs about two seconds, and the controls' test shows many.
+if(WIN32)
+    set(BRISQUEL_UNIT_TEST_TIMEOUT 300)
+else()
+    set(BRISQUEL_UNIT_TEST_TIMEOUT 120)
+endif()
+
 # brisquel_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>])
 # An in-process QtTest executable, run on the platform above.
 function(brisquel_add_test name)
@@ -30,7 +38,7 @@ function(brisquel_add_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=${BRISQUEL_TEST_PLATFORM};LC_ALL=C.UTF-8"
         LABELS unit
-        TIMEOUT 120)
+        TIMEOUT ${BRISQUEL_UNIT_TEST_TIMEOUT})
 endfunction()
 
 # brisquel_add_test_run(<name> <executable> [<arguments...>])
