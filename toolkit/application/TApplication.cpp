@@ -12,6 +12,7 @@
 #include "PlatformChoice.h"
 #include "QtTranslations.h"
 #include "StartupMessages.h"
+#include "WindowPainting.h"
 
 #include <QApplication>
 
@@ -194,6 +195,7 @@ void TApplication::Initialize()
             "display), and cannot go on without it: there is too little memory, or too many "
             "threads run."_s,
             CallStack::capture()));
+    WindowPainting::endWhenAWindowCannotBePainted();
     installQtTranslations();
     QApplication::setWindowIcon(applicationIcon());
     static const bool registered = std::atexit(endOnExit) == 0;

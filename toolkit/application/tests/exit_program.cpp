@@ -101,6 +101,15 @@ void leaveXcbTooLittleMemory()
 #endif
 }
 
+// The window made larger than the address space left can hold the image it is drawn into: Qt's
+// backing store cannot have it, as a program short of memory meets it.
+void leaveNoRoomForTheWindowsImage(QWidget &window)
+{
+    constexpr int side = 4000; // 4 bytes a pixel: 61 MB
+    window.resize(side, side);
+    leaveRoomFor(24 << 20);
+}
+
 // Qt's own threads are given work that start-up then waits for: without the thread, for ever.
 void startAThreadAndWaitForIt()
 {
@@ -228,6 +237,8 @@ void ProgramMain()
         QTimer::singleShot(0, ExitForm, [] { std::exit(3); });
     else if (how == u"xcb-out-of-memory"_s)
         new AfterFirstPaint(*ExitForm, [] { leaveXcbTooLittleMemory(); });
+    else if (how == u"no-room-for-the-window"_s)
+        leaveNoRoomForTheWindowsImage(*ExitForm);
     else if (how == u"abort-while-running"_s)
         new AfterFirstPaint(*ExitForm, [] { std::abort(); });
     else if (how == u"aborts-on-threads-while-running"_s)

@@ -122,6 +122,11 @@ void tst_ApplicationExit::exitStatus_data()
         = uR"re(^EOutOfMemory : The program ran out of memory: the X library \(xcb\) could not allocate what its connection to the display :[0-9.]+ needed)re"_s;
     QTest::newRow("the X library runs out of memory")
         << u"xcb-out-of-memory"_s << 217 << xcbOutOfMemory << LoggingRules::None;
+    // A window whose image cannot be allocated cannot be painted: it would stay black for ever.
+    QTest::newRow("no memory for the window's image")
+        << u"no-room-for-the-window"_s << 217
+        << uR"re(^EOutOfMemory : The program ran out of memory: the image of 4000 × 4000 pixels that the window TExitForm is drawn into could not be allocated)re"_s
+        << LoggingRules::None;
 
     // Qt drops a message that the user's rules hide before any handler sees it; those that the
     // toolkit judges reach it all the same, and the program ends as without the rules.
@@ -170,13 +175,15 @@ void tst_ApplicationExit::exitStatus()
         QSKIP("No thread creation can be made to fail under Wine");
     if (how == u"xcb-out-of-memory"_s)
         QSKIP("Windows has no X library");
+    if (how == u"no-room-for-the-window"_s)
+        QSKIP("Wine ignores a limit on memory");
 #else
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
 #endif
     if (addressSanitizer
         && (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s))
         QSKIP("AddressSanitizer reports faults itself, and the program leaves them to it");
-    if (addressSanitizer && how == u"xcb-out-of-memory"_s)
+    if (addressSanitizer && (how == u"xcb-out-of-memory"_s || how == u"no-room-for-the-window"_s))
         QSKIP("AddressSanitizer's allocator ends the program itself when it runs out of memory");
 
     QProcessEnvironment env = environment();
