@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
@@ -216,7 +217,12 @@ void ProgramMain()
         std::abort();
     else if (how == u"stack-overflow-at-start-up"_s)
         overflowStack(0);
-    else if (how == u"no-thread-at-start-up"_s)
+    else if (how == u"segv-sent-at-start-up"_s) {
+        // As `kill -SEGV` from a terminal does: another process sends it, and it is no fault.
+        QProcess::execute(u"kill"_s,
+                          {u"-SEGV"_s, QString::number(QCoreApplication::applicationPid())});
+        QThread::sleep(60);
+    } else if (how == u"no-thread-at-start-up"_s)
         startAThreadAndWaitForIt();
     else if (how == u"windows-thread-failure-at-start-up"_s) {
         // What Qt's QThread::start() writes on Windows when the system creates no thread

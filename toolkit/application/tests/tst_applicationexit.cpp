@@ -95,6 +95,11 @@ void tst_ApplicationExit::exitStatus_data()
         << u"abort-at-start-up"_s << 217
         << uR"re(^EStartupError : Start-up was aborted \(SIGABRT\) while running the program's start-up code\.)re"_s
         << LoggingRules::None;
+    // A fault signal that another process sent is told as sent, with the sender's process id.
+    QTest::newRow("SIGSEGV sent by another process at start-up")
+        << u"segv-sent-at-start-up"_s << 217
+        << uR"re(^EStartupError : Start-up was ended by the signal SIGSEGV, which another program sent \(process [1-9][0-9]*\) while running the program's start-up code\.)re"_s
+        << LoggingRules::None;
     QTest::newRow("Qt cannot start a thread at start-up")
         << u"no-thread-at-start-up"_s << 217
         << uR"re(^EStartupError : Qt could not start a thread it needs \(Thread creation error \([^()\n]+\)\), and cannot go on without it)re"_s
@@ -165,8 +170,8 @@ void tst_ApplicationExit::exitStatus()
 
 #ifdef Q_OS_WIN
     if (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s
-        || how == u"abort-at-start-up"_s || how == u"abort-while-running"_s
-        || how == u"aborts-on-threads-while-running"_s)
+        || how == u"segv-sent-at-start-up"_s || how == u"abort-at-start-up"_s
+        || how == u"abort-while-running"_s || how == u"aborts-on-threads-while-running"_s)
         QSKIP("Faults are reported from POSIX signals");
     // Wine, where these tests run, ignores a job's limit on memory, gives a thread any stack
     // that fits in a 32-bit size, and keeps a byte of its own for every page reserved: no thread
@@ -181,7 +186,8 @@ void tst_ApplicationExit::exitStatus()
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
 #endif
     if (addressSanitizer
-        && (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s))
+        && (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s
+            || how == u"segv-sent-at-start-up"_s))
         QSKIP("AddressSanitizer reports faults itself, and the program leaves them to it");
     if (addressSanitizer && (how == u"xcb-out-of-memory"_s || how == u"no-room-for-the-window"_s))
         QSKIP("AddressSanitizer's allocator ends the program itself when it runs out of memory");
