@@ -235,6 +235,16 @@ void ProgramMain()
     if (how == u"wait-at-start-up"_s)
         QThread::sleep(8);
 
+    // A program it starts gets the default action of SIGPIPE, and ends by it: the loop ends
+    // with 0 when it does, with 9 when it lives on.
+    if (how == u"a-program-it-starts-ends-by-sigpipe"_s) {
+        QTimer::singleShot(0, ExitForm, [] {
+            QProcess shell;
+            shell.start(u"sh"_s, {u"-c"_s, u"kill -PIPE $$; exit 0"_s});
+            const bool ended = shell.waitForFinished(30'000);
+            QCoreApplication::exit(ended && shell.exitStatus() == QProcess::CrashExit ? 0 : 9);
+        });
+    }
     if (how == u"window-closed"_s || how == u"wait-at-start-up"_s)
         QTimer::singleShot(0, ExitForm, &QWidget::close);
     else if (how == u"loop-ends-with-a-code"_s)

@@ -71,6 +71,8 @@ void tst_ApplicationExit::exitStatus_data()
     QTest::newRow("window closed") << u"window-closed"_s << 0 << QString() << LoggingRules::None;
     QTest::newRow("entry returns before Run")
         << u"return-before-run"_s << 0 << QString() << LoggingRules::None;
+    QTest::newRow("a program it starts ends by SIGPIPE")
+        << u"a-program-it-starts-ends-by-sigpipe"_s << 0 << QString() << LoggingRules::None;
     QTest::newRow("the loop ends with a code")
         << u"loop-ends-with-a-code"_s << 5 << QString() << LoggingRules::None;
     // A start-up that waits without using the processor (a slow answer, a debugger) is working.
@@ -170,8 +172,9 @@ void tst_ApplicationExit::exitStatus()
 
 #ifdef Q_OS_WIN
     if (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s
-        || how == u"segv-sent-at-start-up"_s || how == u"abort-at-start-up"_s
-        || how == u"abort-while-running"_s || how == u"aborts-on-threads-while-running"_s)
+        || how == u"segv-sent-at-start-up"_s || how == u"a-program-it-starts-ends-by-sigpipe"_s
+        || how == u"abort-at-start-up"_s || how == u"abort-while-running"_s
+        || how == u"aborts-on-threads-while-running"_s)
         QSKIP("Faults are reported from POSIX signals");
     // Wine, where these tests run, ignores a job's limit on memory, gives a thread any stack
     // that fits in a 32-bit size, and keeps a byte of its own for every page reserved: no thread
