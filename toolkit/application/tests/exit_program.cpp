@@ -22,6 +22,7 @@
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 #ifdef EXIT_PROGRAM_HAVE_XCB
@@ -239,10 +240,13 @@ void ProgramMain()
     // with 0 when it does, with 9 when it lives on.
     if (how == u"a-program-it-starts-ends-by-sigpipe"_s) {
         QTimer::singleShot(0, ExitForm, [] {
-            QProcess shell;
-            shell.start(u"sh"_s, {u"-c"_s, u"kill -PIPE $$; exit 0"_s});
-            const bool ended = shell.waitForFinished(30'000);
-            QCoreApplication::exit(ended && shell.exitStatus() == QProcess::CrashExit ? 0 : 9);
+        // Started by the C library (QProcess gives its programs the default action itself).
+#ifdef Q_OS_LINUX
+            const int status = std::system("kill -PIPE $$; exit 0");
+            QCoreApplication::exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE ? 0 : 9);
+#else
+            QCoreApplication::exit(9);
+#endif
         });
     }
     if (how == u"window-closed"_s || how == u"wait-at-start-up"_s)
