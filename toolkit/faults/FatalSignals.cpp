@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FatalSignals.h"
 
+#include "BoundedWrite.h"
 #include "ErrorReport.h"
 
 #include <QEvent>
@@ -64,19 +65,14 @@ std::atomic<bool> armed = false;
 // Set once the main window has been painted for the first time.
 std::atomic<bool> started = false;
 
-// The handler below calls only write(), getpid() and _exit(), which are async-signal-safe, and
+// The handler below calls only write(), poll(), clock_gettime(), getpid() and _exit(), which are
+// async-signal-safe, and
 // backtrace(), which is not listed as such: glibc's loads its unwinder, allocating, on first use
 // only, and arm() makes that first use. The risk left is a fault inside the unwinder itself,
 // which then ends the process with the signal's own default action.
 void writeAll(const char *text, size_t size)
 {
-    while (size > 0) {
-        const ssize_t written = write(STDERR_FILENO, text, size);
-        if (written <= 0)
-            return;
-        text += written;
-        size -= size_t(written);
-    }
+    BoundedWrite::toStandardError(text, size);
 }
 
 void writeText(const char *text)

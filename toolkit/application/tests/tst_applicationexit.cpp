@@ -5,8 +5,15 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +46,8 @@ private slots:
     void exitStatus();
     void warningsFollowTheUsersRules_data();
     void warningsFollowTheUsersRules();
+    void endsWithStandardErrorFull_data();
+    void endsWithStandardErrorFull();
 
 private:
     QProcessEnvironment environment() const;
@@ -254,6 +263,57 @@ void tst_ApplicationExit::warningsFollowTheUsersRules()
             QRegularExpression::MultilineOption);
         QVERIFY2(line.match(errors).hasMatch() == shown, qPrintable(message + u":\n"_s + errors));
     }
+}
+
+void tst_ApplicationExit::endsWithStandardErrorFull_data()
+{
+    QTest::addColumn<QString>("how");
+    // The report of a fault signal's handler, and one of the toolkit's own.
+    QTest::newRow("aborts at start-up") << u"abort-at-start-up"_s;
+    QTest::newRow("Qt cannot start a thread at start-up") << u"no-thread-at-start-up"_s;
+}
+
+// Standard error a pipe that is full and that nobody reads: the report cannot be written, and
+// the program ends with 217 all the same instead of waiting for ever to write it.
+void tst_ApplicationExit::endsWithStandardErrorFull()
+{
+    QFETCH(QString, how);
+#ifdef Q_OS_WIN
+    QSKIP("A full pipe is made with POSIX calls");
+#else
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
+    int ends[2] = {-1, -1};
+    QVERIFY(::pipe(ends) == 0);
+    const auto closeEnds = qScopeGuard([&] {
+        ::close(ends[0]);
+        ::close(ends[1]);
+    });
+    // Filled without blocking, then blocking again, as standard error is.
+    const int flags = ::fcntl(ends[1], F_GETFL);
+    QVERIFY(::fcntl(ends[1], F_SETFL, flags | O_NONBLOCK) == 0);
+    const QByteArray block(4096, 'x');
+    while (::write(ends[1], block.constData(), size_t(block.size())) > 0) {
+    }
+    QCOMPARE(errno, EAGAIN);
+    QVERIFY(::fcntl(ends[1], F_SETFL, flags) == 0);
+
+    // Nothing else is written first: the window's note that it has no description, written
+    // before the report as Qt writes its messages, would wait for the pipe as it does in any
+    // program.
+    QProcessEnvironment env = environment();
+    env.insert(u"QT_LOGGING_RULES"_s, u"*.debug=false"_s);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(u"sh"_s,
+                  {u"-c"_s,
+                   u"exec \"$0\" \"$1\" 2>&\"$2\""_s,
+                   QStringLiteral(EXIT_PROGRAM),
+                   how,
+                   QString::number(ends[1])});
+    QVERIFY2(program.waitForFinished(60000), "the program is still running");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 217);
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_ApplicationExit)
