@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "BoundedWrite.h"
 
-#if __has_include(<poll.h>) && __has_include(<unistd.h>)
+#if defined(__unix__)
 #define BRISQUEL_HAVE_POLL 1
 #include <atomic>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "StandardDescriptors.h"
 
-#if __has_include(<unistd.h>) && __has_include(<fcntl.h>)
+#if defined(__unix__)
 #define BRISQUEL_HAVE_POSIX_DESCRIPTORS 1
 #include <cerrno>
 #include <fcntl.h>
