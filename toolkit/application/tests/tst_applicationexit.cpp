@@ -279,6 +279,7 @@ void tst_ApplicationExit::endsWithStandardErrorFull()
 {
     QFETCH(QString, how);
 #ifdef Q_OS_WIN
+    Q_UNUSED(how);
     QSKIP("A full pipe is made with POSIX calls");
 #else
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
