@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds and tests this checkout on another Debian release, as ./test's first leg does on this
-# machine (`cmake --workflow --preset dev`), in a root of that release with the project's test
-# packages (scripts/debian-root.sh, made once and cached).
+# Builds and tests this checkout on another Debian release, as ./test's first two legs do on this
+# machine (`cmake --workflow --preset dev`, then `release-e2e`), in a root of that release with
+# the project's test packages (scripts/debian-root.sh, made once and cached).
 #
 # The cached root is never changed: the run works in a layer of its own above it (overlayfs on a
 # tmpfs), in a mount and process namespace of its own, so that every mount and every process it
@@ -29,7 +29,10 @@ checkout=$(dirname "$here")
 codename=$1
 shift
 command=("$@")
-[ ${#command[@]} -gt 0 ] || command=(cmake --workflow --preset dev)
+# By default the dev workflow, then the Release build under the end-to-end tests that start it.
+# shellcheck disable=SC2016 # expanded by sh in the root
+[ ${#command[@]} -gt 0 ] || command=(sh -c 'cmake --workflow --preset dev; dev=$?
+    cmake --workflow --preset release-e2e && exit $dev')
 [[ $codename =~ ^[a-z]+$ ]] || fail "\"$codename\" is not the name of a Debian release"
 [ "$(id -u)" = 0 ] || fail "making and entering a Debian root needs root (mmdebstrap, mount, chroot)."
 

@@ -42,10 +42,12 @@ private slots:
     void shownByTheGuiThread();
     void endsAtOnceWithoutABox_data();
     void endsAtOnceWithoutABox();
+    void shownWithStandardErrorClosed_data();
+    void shownWithStandardErrorClosed();
 
 private:
     void addRows();
-    bool start(const QString &how, const QString &platform);
+    bool start(const QString &how, const QString &platform, bool standardErrorClosed = false);
     QString standardError();
     QString diagnostics();
 
@@ -90,15 +92,19 @@ void tst_E2eErrorBox::addRows()
         << uR"re(^std::runtime_error : exit_program: an error that escapes a worker thread$)re"_s;
 }
 
-// Standard error is a pipe, as for a program started from a desktop's menu.
-bool tst_E2eErrorBox::start(const QString &how, const QString &platform)
+// Standard error is a pipe, as for a program started from a desktop's menu; or, where
+// \a standardErrorClosed, the program is started with its standard error closed.
+bool tst_E2eErrorBox::start(const QString &how, const QString &platform, bool standardErrorClosed)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, platform);
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeDirectory.path());
     m_program.setProcessEnvironment(environment);
     m_standardError.clear();
-    m_program.start(exitProgram, {how});
+    if (standardErrorClosed)
+        m_program.start(u"sh"_s, {u"-c"_s, u"exec \"$0\" \"$1\" 2>&-"_s, exitProgram, how});
+    else
+        m_program.start(exitProgram, {how});
     return m_program.waitForStarted();
 }
 
@@ -179,6 +185,34 @@ void tst_E2eErrorBox::endsAtOnceWithoutABox()
                                     QRegularExpression::MultilineOption);
     QVERIFY2(report.match(errors).hasMatch(), qPrintable(errors));
     QCOMPARE(errors.count(u"An unhandled exception occurred"_s), 1);
+}
+
+void tst_E2eErrorBox::shownWithStandardErrorClosed_data()
+{
+    addRows();
+}
+
+// Started with its standard error closed, the program's next file would take its number (the
+// connection to the X server), and its report would be written into the X server's stream: the
+// box is shown all the same, and closing it ends the program with 217.
+void tst_E2eErrorBox::shownWithStandardErrorClosed()
+{
+    QFETCH(QString, how);
+    QVERIFY2(start(how, u"xcb"_s, true), qPrintable(m_program.errorString()));
+    XDisplay::WindowId box = 0;
+    m_x->waitUntil(
+        [&] {
+            box = m_x->mappedWindow(u"Error"_s, m_program.processId());
+            return box != 0 || m_program.waitForFinished(0);
+        },
+        QDeadlineTimer(startTimeout));
+    QVERIFY2(box, qPrintable(diagnostics()));
+    QVERIFY2(m_x->sendDeleteWindow(box), "the Error box does not take WM_DELETE_WINDOW");
+    QVERIFY2(m_program.waitForFinished(int(std::chrono::milliseconds(exitTimeout).count())),
+             qPrintable(u"the program is still running after its Error box was closed: "_s
+                        + diagnostics()));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), exitCodeOfUnhandledError);
 }
 
 QTEST_GUILESS_MAIN(tst_E2eErrorBox)

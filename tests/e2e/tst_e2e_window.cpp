@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The built program, started as a user starts it, on a real X server with no window manager.
+#include "ThreadWaits.h"
 #include "XDisplay.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -61,6 +63,7 @@ private slots:
     void reportsTheMissingDescriptionInABox();
     void endsWhenItsWindowIsDestroyedFromOutside();
     void opensWhenStartUpIsSteppedInADebugger();
+    void waitsForItsUserAsleep();
 
 private:
     bool start(const QString &program, const QStringList &arguments = {});
@@ -366,6 +369,53 @@ void tst_E2eWindow::opensWhenStartUpIsSteppedInADebugger()
     standardOutputSoFar();
     QVERIFY2(m_standardOutput.contains("exited normally"), m_standardOutput.constData());
     QVERIFY2(!standardError().contains("An unhandled exception"), qPrintable(diagnostics()));
+}
+
+// Once its window is painted and nothing happens, every thread of the program waits for an event
+// with no timeout: none wakes to ask something again and again, as a thread that waits with a
+// timeout does; and each has a name of its own, for top -H and gdb. Left out are the main thread,
+// whose event loop keeps Qt's own timers, and the threads of Qt's pool ("Thread (pooled)"), which
+// wait for work until they end, 30 s after their last (QThreadPool's expiryTimeout).
+void tst_E2eWindow::waitsForItsUserAsleep()
+{
+    if (!launcher.isEmpty() || !threadWaitsKnown())
+        QSKIP("the threads' waits are read from Linux's /proc on x86-64");
+    QVERIFY2(start(brisquel), qPrintable(m_process.errorString()));
+    const XDisplay::WindowId window = waitForWindow(u"Form1"_s);
+    QVERIFY2(window, qPrintable(diagnostics()));
+    const bool painted
+        = m_x->waitUntil([&] { return XDisplay::distinctColours(m_x->grab(window), 16) >= 16; },
+                         QDeadlineTimer(startTimeout),
+                         10ms);
+    QVERIFY2(painted, qPrintable(diagnostics()));
+
+    QList<ThreadWait> threads;
+    const qint64 mainThread = m_process.processId();
+    const auto asleep = [&] {
+        threads = threadWaits(mainThread);
+        return threads.size() > 1
+               && std::all_of(threads.cbegin(), threads.cend(), [&](const ThreadWait &thread) {
+                      return thread.id == mainThread || thread.name == u"Thread (pooled)"_s
+                             || thread.waitsWithoutTimeout;
+                  });
+    };
+    // The threads are asked again and again: nothing on the display tells when they sleep.
+    const bool allAsleep = m_x->waitUntil(asleep, QDeadlineTimer(2 * startTimeout), 20ms);
+    QStringList seen;
+    for (const ThreadWait &thread : std::as_const(threads))
+        seen.append(u"%1 \"%2\": %3"_s.arg(thread.id).arg(thread.name, thread.systemCall));
+    QVERIFY2(allAsleep,
+             qPrintable(u"a thread waits with a timeout, or works:\n"_s + seen.join(u'\n')));
+    QString programName;
+    for (const ThreadWait &thread : std::as_const(threads)) {
+        if (thread.id == m_process.processId())
+            programName = thread.name;
+    }
+    for (const ThreadWait &thread : std::as_const(threads)) {
+        if (thread.id != m_process.processId())
+            QVERIFY2(thread.name != programName,
+                     qPrintable(u"a thread has no name of its own:\n"_s + seen.join(u'\n')));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_E2eWindow)

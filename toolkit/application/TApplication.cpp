@@ -12,6 +12,7 @@
 #include "PlatformChoice.h"
 #include "QtTranslations.h"
 #include "StartupMessages.h"
+#include "WindowPainting.h"
 
 #include <QApplication>
 
@@ -126,6 +127,11 @@ void endOnExit()
         CallStack::capture()));
 }
 
+#ifdef SIGPIPE
+// Does nothing: the write that raised it fails with EPIPE.
+extern "C" void passOverSigpipe(int) {}
+#endif
+
 } // namespace
 
 TApplication Application;
@@ -171,8 +177,10 @@ void TApplication::Initialize()
         return;
 #ifdef SIGPIPE
     // A write to an X server that has closed the connection raises SIGPIPE, which would end the
-    // program without a word; ignored, the write fails, and the lost display is reported.
-    std::signal(SIGPIPE, SIG_IGN);
+    // program without a word; caught, the write fails, and the lost display is reported. Caught,
+    // not ignored: a program that this one starts would inherit the signal ignored, and a handler
+    // is reset to the default by exec().
+    std::signal(SIGPIPE, passOverSigpipe);
 #endif
     FatalSignals::arm(u"starting the widgets (Qt's platform plugin and the display)"_s);
     LoggingFilter::install();
@@ -194,6 +202,7 @@ void TApplication::Initialize()
             "display), and cannot go on without it: there is too little memory, or too many "
             "threads run."_s,
             CallStack::capture()));
+    WindowPainting::endWhenAWindowCannotBePainted();
     installQtTranslations();
     QApplication::setWindowIcon(applicationIcon());
     static const bool registered = std::atexit(endOnExit) == 0;

@@ -5,11 +5,12 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <QAbstractEventDispatcher>
+#include <QPointer>
+
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <stop_token>
+#include <cerrno>
+#include <cstdint>
 #include <system_error>
 #include <thread>
 
@@ -19,7 +20,10 @@
 #include <X11/Xlib.h>
 
 #include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 #endif
 
 namespace DisplayConnection {
@@ -127,9 +131,114 @@ namespace {
 
 int connectionError();
 
-std::mutex watchMutex;
-std::condition_variable_any watchWakeUp;
-std::jthread watch;
+/*
+    The watch sleeps while the main thread sleeps in its event loop: a thread can only be left
+    waiting for the X server's answer while the main thread works (starts up, handles an event,
+    paints). Then it also asks the connection five times a second; while the main thread waits for
+    its user, it waits for the socket's hang-up or error, or to be woken, with no timeout.
+
+    The main thread marks itself as waiting just before its event loop blocks (aboutToBlock()),
+    and as working at the first event it handles after it (an application's event filter and a
+    native one see each event of the main thread's before it is handled), waking the watch only
+    when it sleeps without a timeout. The two flags are seq_cst: of the watch going to sleep and
+    the main thread starting to work, at least one sees the other, so the watch never sleeps
+    untimed while the main thread works.
+*/
+std::atomic<bool> mainThreadWaits = false;
+std::atomic<bool> watchSleepsUntimed = false;
+// Wakes the watch: to stop it, or because the main thread works again. An eventfd, counting.
+int wakeUp = -1;
+std::atomic<bool> stopWatching = false;
+std::thread watch;
+
+constexpr int checksWhileWorkingMs = 200;
+
+void wakeTheWatch()
+{
+    const std::uint64_t one = 1;
+    // It cannot fail but by its counter overflowing, which would still leave the watch awake.
+    static_cast<void>(::write(wakeUp, &one, sizeof(one)));
+}
+
+void mainThreadWorks()
+{
+    if (!mainThreadWaits.load(std::memory_order_relaxed))
+        return;
+    mainThreadWaits.store(false);
+    if (watchSleepsUntimed.load())
+        wakeTheWatch();
+}
+
+// Sees each event of the main thread's objects, and each of the X server's, before it is
+// handled.
+class WorkWatch : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    explicit WorkWatch(QCoreApplication &application)
+        : QObject(&application)
+    {
+        application.installEventFilter(this);
+        application.installNativeEventFilter(this);
+        connect(
+            QAbstractEventDispatcher::instance(application.thread()),
+            &QAbstractEventDispatcher::aboutToBlock,
+            this,
+            [] { mainThreadWaits.store(true); },
+            Qt::DirectConnection);
+    }
+    ~WorkWatch() override
+    {
+        if (auto *application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        mainThreadWorks();
+        return false;
+    }
+    bool nativeEventFilter(const QByteArray &, void *, qintptr *) override
+    {
+        mainThreadWorks();
+        return false;
+    }
+};
+QPointer<WorkWatch> workWatch;
+
+void runWatch(const std::function<void()> &onFailure)
+{
+    pthread_setname_np(pthread_self(), "display watch");
+    pollfd watched[2]{};
+    watched[0].fd = wakeUp;
+    watched[0].events = POLLIN;
+    // Hang-up and error are told whatever the events asked; nothing is read of what xcb reads.
+    watched[1].fd = xcb_get_file_descriptor(remembered.connection);
+    watched[1].events = 0;
+    for (;;) {
+        watchSleepsUntimed.store(true);
+        const bool untimed = mainThreadWaits.load();
+        if (!untimed)
+            watchSleepsUntimed.store(false);
+        const int ready = poll(watched, 2, untimed ? -1 : checksWhileWorkingMs);
+        watchSleepsUntimed.store(false);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (watched[0].revents & POLLIN) {
+            std::uint64_t count = 0;
+            static_cast<void>(::read(wakeUp, &count, sizeof(count)));
+        }
+        if (stopWatching.load())
+            return;
+        if (connectionError() != 0) {
+            onFailure();
+            return;
+        }
+        // The server's end closed: xcb finds it as it reads, and Qt ends the program for it.
+        // The socket is no longer asked; its hang-up would wake the watch again at once.
+        if (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL))
+            watched[1].fd = -1;
+    }
+}
 
 } // namespace
 
@@ -137,32 +246,31 @@ void forget()
 {
     // The watch reads the connection, which Qt frees once the widgets are taken down.
     if (watch.joinable()) {
-        watch.request_stop();
+        stopWatching.store(true);
+        wakeTheWatch();
         watch.join();
     }
+    if (workWatch)
+        workWatch->deleteLater();
+    if (wakeUp >= 0) {
+        ::close(wakeUp);
+        wakeUp = -1;
+    }
+    stopWatching.store(false);
+    mainThreadWaits.store(false);
     isRemembered.store(false, std::memory_order_release);
 }
 
 bool watchFromAThread(std::function<void()> onFailure)
 {
-    using namespace std::chrono_literals;
     if (!isRemembered.load(std::memory_order_acquire) || watch.joinable())
         return true;
+    wakeUp = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeUp < 0)
+        return false;
+    workWatch = new WorkWatch(*QCoreApplication::instance());
     try {
-        watch = std::jthread([onFailure = std::move(onFailure)](std::stop_token stop) {
-            std::unique_lock lock(watchMutex);
-            for (;;) {
-                // Nothing notifies: the wait ends when forget() asks it to stop, or after a while.
-                watchWakeUp.wait_for(lock, stop, 200ms, [] { return false; });
-                if (stop.stop_requested())
-                    return;
-                if (connectionError() != 0) {
-                    lock.unlock();
-                    onFailure();
-                    return;
-                }
-            }
-        });
+        watch = std::thread([onFailure = std::move(onFailure)] { runWatch(onFailure); });
     } catch (const std::system_error &) {
         return false;
     }

@@ -39,9 +39,11 @@ void forget();
     forget(); \a onFailure ends the process. libxcb, when one of its threads closes the
     connection (its allocation failed there), does not wake another that waits in poll() for the
     X server's answer: the main thread, waiting so while it creates or shows a window, would wait
-    for ever, and only another thread sees the failure. The connection is asked five times a
-    second. Returns false when the thread could not be started; true, watching nothing, where no
-    connection is remembered.
+    for ever, and only another thread sees the failure. The thread, named "display watch", asks
+    the connection five times a second while the main thread works; while the main thread waits
+    in its event loop, it sleeps until the socket tells of a hang-up or an error, or the main
+    thread works again. Returns false when the thread could not be started; true, watching
+    nothing, where no connection is remembered.
 */
 bool watchFromAThread(std::function<void()> onFailure);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ErrorReport.h"
 
+#include "BoundedWrite.h"
 #include "CallStack.h"
 #include "Exception.h"
 
@@ -92,8 +93,9 @@ bool canShowMessageBox()
 void writeToStandardError(const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    // What the C library holds for it first, then the report; neither waits for ever.
     std::fflush(stderr);
+    BoundedWrite::toStandardError(bytes.constData(), size_t(bytes.size()));
 }
 
 void showErrorBox(const QString &text)

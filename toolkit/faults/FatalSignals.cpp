@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FatalSignals.h"
 
+#include "BoundedWrite.h"
 #include "ErrorReport.h"
 
 #include <QEvent>
@@ -64,19 +65,14 @@ std::atomic<bool> armed = false;
 // Set once the main window has been painted for the first time.
 std::atomic<bool> started = false;
 
-// The handler below calls only write() and _exit(), which are async-signal-safe, and
+// The handler below calls only write(), poll(), clock_gettime(), getpid() and _exit(), which are
+// async-signal-safe, and
 // backtrace(), which is not listed as such: glibc's loads its unwinder, allocating, on first use
 // only, and arm() makes that first use. The risk left is a fault inside the unwinder itself,
 // which then ends the process with the signal's own default action.
 void writeAll(const char *text, size_t size)
 {
-    while (size > 0) {
-        const ssize_t written = write(STDERR_FILENO, text, size);
-        if (written <= 0)
-            return;
-        text += written;
-        size -= size_t(written);
-    }
+    BoundedWrite::toStandardError(text, size);
 }
 
 void writeText(const char *text)
@@ -114,23 +110,49 @@ ssize_t copyStep(char (&copy)[sizeof(PreparedStep::text)])
     return -1;
 }
 
+// "process <id>", the process that sent a signal.
+void writeProcess(pid_t process)
+{
+    char digits[24];
+    size_t size = 0;
+    auto value = static_cast<unsigned long long>(process);
+    do {
+        digits[sizeof(digits) - 1 - size++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && size < sizeof(digits));
+    writeText("process ");
+    writeAll(digits + sizeof(digits) - size, size);
+}
+
 // The report, as ErrorReport writes one, on what the program did: its class, and a message that
-// names the fault \a fault and the step, or the open window; the stack is the frames under the
+// names the fault \a fault (or the signal \a signalName and the process \a sender that sent it,
+// when \a sender is not 0) and the step, or the open window; the stack is the frames under the
 // signal handler's own.
-[[noreturn]] void reportAndExit(const char *fault)
+[[noreturn]] void reportAndExit(const char *fault, const char *signalName, pid_t sender)
 {
     void *frames[64];
     const int depth = backtrace(frames, 64);
     const int first = depth > 2 ? 2 : depth;
     writeText("An unhandled exception occurred at ");
     writeAddress(first < depth ? frames[first] : nullptr);
+    const auto writeWhat = [&] {
+        if (sender == 0) {
+            writeText(fault);
+            return;
+        }
+        writeText("was ended by the signal ");
+        writeText(signalName);
+        writeText(", which another program sent (");
+        writeProcess(sender);
+        writeText(")");
+    };
     if (started) {
         writeText(":\nEFatalError : The program ");
-        writeText(fault);
+        writeWhat();
         writeText(" while its window was open");
     } else {
         writeText(":\nEStartupError : Start-up ");
-        writeText(fault);
+        writeWhat();
         char step[sizeof(PreparedStep::text)];
         const ssize_t stepSize = copyStep(step);
         if (stepSize >= 0) {
@@ -169,7 +191,16 @@ static_assert(std::atomic<pid_t>::is_always_lock_free);
     _exit(128 + signal);
 }
 
-void onFault(int signal)
+// A signal that another process sent (kill, with a code of the user's) is no fault of the
+// program's: the report says who sent it. One the program raised itself (abort()) is its own.
+pid_t senderOf(const siginfo_t *info)
+{
+    if (!info || info->si_code > 0 || info->si_pid == getpid())
+        return 0;
+    return info->si_pid;
+}
+
+void onFault(int signal, siginfo_t *info, void *)
 {
     const pid_t self = gettid();
     pid_t reporting = 0;
@@ -179,23 +210,24 @@ void onFault(int signal)
         for (;;)
             pause();
     }
+    const pid_t sender = senderOf(info);
     switch (signal) {
     case SIGSEGV:
-        reportAndExit("failed with a memory access fault (SIGSEGV)");
+        reportAndExit("failed with a memory access fault (SIGSEGV)", "SIGSEGV", sender);
     case SIGBUS:
-        reportAndExit("failed with a bus error (SIGBUS)");
+        reportAndExit("failed with a bus error (SIGBUS)", "SIGBUS", sender);
     case SIGILL:
-        reportAndExit("failed with an illegal instruction (SIGILL)");
+        reportAndExit("failed with an illegal instruction (SIGILL)", "SIGILL", sender);
     case SIGABRT:
-        reportAndExit("was aborted (SIGABRT)");
+        reportAndExit("was aborted (SIGABRT)", "SIGABRT", sender);
     default:
-        reportAndExit("failed with an arithmetic fault (SIGFPE)");
+        reportAndExit("failed with an arithmetic fault (SIGFPE)", "SIGFPE", sender);
     }
 }
 
 bool isOurs(const struct sigaction &action)
 {
-    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == onFault;
+    return (action.sa_flags & SA_SIGINFO) && action.sa_sigaction == onFault;
 }
 
 // A fault handler of the process's own, a sanitizer's, keeps its place and reports the fault.
@@ -214,10 +246,10 @@ void handleFaults()
     struct sigaction action
     {
     };
-    action.sa_handler = onFault;
+    action.sa_sigaction = onFault;
     // Not reset once it runs: a fault on another thread at the same moment must find it still
     // there (onFault() lets one thread report).
-    action.sa_flags = SA_ONSTACK;
+    action.sa_flags = SA_ONSTACK | SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < std::size(faults); ++i) {
         struct sigaction current

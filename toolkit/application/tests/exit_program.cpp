@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
@@ -21,6 +22,7 @@
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 #ifdef EXIT_PROGRAM_HAVE_XCB
@@ -99,6 +101,15 @@ void leaveXcbTooLittleMemory()
 #else
     qFatal("no X11 connection here");
 #endif
+}
+
+// The window made larger than the address space left can hold the image it is drawn into: Qt's
+// backing store cannot have it, as a program short of memory meets it.
+void leaveNoRoomForTheWindowsImage(QWidget &window)
+{
+    constexpr int side = 4000; // 4 bytes a pixel: 61 MB
+    window.resize(side, side);
+    leaveRoomFor(24 << 20);
 }
 
 // Qt's own threads are given work that start-up then waits for: without the thread, for ever.
@@ -207,7 +218,12 @@ void ProgramMain()
         std::abort();
     else if (how == u"stack-overflow-at-start-up"_s)
         overflowStack(0);
-    else if (how == u"no-thread-at-start-up"_s)
+    else if (how == u"segv-sent-at-start-up"_s) {
+        // As `kill -SEGV` from a terminal does: another process sends it, and it is no fault.
+        QProcess::execute(u"kill"_s,
+                          {u"-SEGV"_s, QString::number(QCoreApplication::applicationPid())});
+        QThread::sleep(60);
+    } else if (how == u"no-thread-at-start-up"_s)
         startAThreadAndWaitForIt();
     else if (how == u"windows-thread-failure-at-start-up"_s) {
         // What Qt's QThread::start() writes on Windows when the system creates no thread
@@ -220,6 +236,19 @@ void ProgramMain()
     if (how == u"wait-at-start-up"_s)
         QThread::sleep(8);
 
+    // A program it starts gets the default action of SIGPIPE, and ends by it: the loop ends
+    // with 0 when it does, with 9 when it lives on.
+    if (how == u"a-program-it-starts-ends-by-sigpipe"_s) {
+        QTimer::singleShot(0, ExitForm, [] {
+        // Started by the C library (QProcess gives its programs the default action itself).
+#ifdef Q_OS_LINUX
+            const int status = std::system("kill -PIPE $$; exit 0");
+            QCoreApplication::exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE ? 0 : 9);
+#else
+            QCoreApplication::exit(9);
+#endif
+        });
+    }
     if (how == u"window-closed"_s || how == u"wait-at-start-up"_s)
         QTimer::singleShot(0, ExitForm, &QWidget::close);
     else if (how == u"loop-ends-with-a-code"_s)
@@ -228,6 +257,8 @@ void ProgramMain()
         QTimer::singleShot(0, ExitForm, [] { std::exit(3); });
     else if (how == u"xcb-out-of-memory"_s)
         new AfterFirstPaint(*ExitForm, [] { leaveXcbTooLittleMemory(); });
+    else if (how == u"no-room-for-the-window"_s)
+        leaveNoRoomForTheWindowsImage(*ExitForm);
     else if (how == u"abort-while-running"_s)
         new AfterFirstPaint(*ExitForm, [] { std::abort(); });
     else if (how == u"aborts-on-threads-while-running"_s)

@@ -5,8 +5,15 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +46,8 @@ private slots:
     void exitStatus();
     void warningsFollowTheUsersRules_data();
     void warningsFollowTheUsersRules();
+    void endsWithStandardErrorFull_data();
+    void endsWithStandardErrorFull();
 
 private:
     QProcessEnvironment environment() const;
@@ -71,6 +80,8 @@ void tst_ApplicationExit::exitStatus_data()
     QTest::newRow("window closed") << u"window-closed"_s << 0 << QString() << LoggingRules::None;
     QTest::newRow("entry returns before Run")
         << u"return-before-run"_s << 0 << QString() << LoggingRules::None;
+    QTest::newRow("a program it starts ends by SIGPIPE")
+        << u"a-program-it-starts-ends-by-sigpipe"_s << 0 << QString() << LoggingRules::None;
     QTest::newRow("the loop ends with a code")
         << u"loop-ends-with-a-code"_s << 5 << QString() << LoggingRules::None;
     // A start-up that waits without using the processor (a slow answer, a debugger) is working.
@@ -94,6 +105,11 @@ void tst_ApplicationExit::exitStatus_data()
     QTest::newRow("start-up aborts")
         << u"abort-at-start-up"_s << 217
         << uR"re(^EStartupError : Start-up was aborted \(SIGABRT\) while running the program's start-up code\.)re"_s
+        << LoggingRules::None;
+    // A fault signal that another process sent is told as sent, with the sender's process id.
+    QTest::newRow("SIGSEGV sent by another process at start-up")
+        << u"segv-sent-at-start-up"_s << 217
+        << uR"re(^EStartupError : Start-up was ended by the signal SIGSEGV, which another program sent \(process [1-9][0-9]*\) while running the program's start-up code\.)re"_s
         << LoggingRules::None;
     QTest::newRow("Qt cannot start a thread at start-up")
         << u"no-thread-at-start-up"_s << 217
@@ -122,6 +138,11 @@ void tst_ApplicationExit::exitStatus_data()
         = uR"re(^EOutOfMemory : The program ran out of memory: the X library \(xcb\) could not allocate what its connection to the display :[0-9.]+ needed)re"_s;
     QTest::newRow("the X library runs out of memory")
         << u"xcb-out-of-memory"_s << 217 << xcbOutOfMemory << LoggingRules::None;
+    // A window whose image cannot be allocated cannot be painted: it would stay black for ever.
+    QTest::newRow("no memory for the window's image")
+        << u"no-room-for-the-window"_s << 217
+        << uR"re(^EOutOfMemory : The program ran out of memory: the image of 4000 × 4000 pixels that the window TExitForm is drawn into could not be allocated)re"_s
+        << LoggingRules::None;
 
     // Qt drops a message that the user's rules hide before any handler sees it; those that the
     // toolkit judges reach it all the same, and the program ends as without the rules.
@@ -160,6 +181,7 @@ void tst_ApplicationExit::exitStatus()
 
 #ifdef Q_OS_WIN
     if (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s
+        || how == u"segv-sent-at-start-up"_s || how == u"a-program-it-starts-ends-by-sigpipe"_s
         || how == u"abort-at-start-up"_s || how == u"abort-while-running"_s
         || how == u"aborts-on-threads-while-running"_s)
         QSKIP("Faults are reported from POSIX signals");
@@ -170,13 +192,16 @@ void tst_ApplicationExit::exitStatus()
         QSKIP("No thread creation can be made to fail under Wine");
     if (how == u"xcb-out-of-memory"_s)
         QSKIP("Windows has no X library");
+    if (how == u"no-room-for-the-window"_s)
+        QSKIP("Wine ignores a limit on memory");
 #else
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
 #endif
     if (addressSanitizer
-        && (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s))
+        && (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s
+            || how == u"segv-sent-at-start-up"_s))
         QSKIP("AddressSanitizer reports faults itself, and the program leaves them to it");
-    if (addressSanitizer && how == u"xcb-out-of-memory"_s)
+    if (addressSanitizer && (how == u"xcb-out-of-memory"_s || how == u"no-room-for-the-window"_s))
         QSKIP("AddressSanitizer's allocator ends the program itself when it runs out of memory");
 
     QProcessEnvironment env = environment();
@@ -238,6 +263,58 @@ void tst_ApplicationExit::warningsFollowTheUsersRules()
             QRegularExpression::MultilineOption);
         QVERIFY2(line.match(errors).hasMatch() == shown, qPrintable(message + u":\n"_s + errors));
     }
+}
+
+void tst_ApplicationExit::endsWithStandardErrorFull_data()
+{
+    QTest::addColumn<QString>("how");
+    // The report of a fault signal's handler, and one of the toolkit's own.
+    QTest::newRow("aborts at start-up") << u"abort-at-start-up"_s;
+    QTest::newRow("Qt cannot start a thread at start-up") << u"no-thread-at-start-up"_s;
+}
+
+// Standard error a pipe that is full and that nobody reads: the report cannot be written, and
+// the program ends with 217 all the same instead of waiting for ever to write it.
+void tst_ApplicationExit::endsWithStandardErrorFull()
+{
+    QFETCH(QString, how);
+#ifdef Q_OS_WIN
+    Q_UNUSED(how);
+    QSKIP("A full pipe is made with POSIX calls");
+#else
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
+    int ends[2] = {-1, -1};
+    QVERIFY(::pipe(ends) == 0);
+    const auto closeEnds = qScopeGuard([&] {
+        ::close(ends[0]);
+        ::close(ends[1]);
+    });
+    // Filled without blocking, then blocking again, as standard error is.
+    const int flags = ::fcntl(ends[1], F_GETFL);
+    QVERIFY(::fcntl(ends[1], F_SETFL, flags | O_NONBLOCK) == 0);
+    const QByteArray block(4096, 'x');
+    while (::write(ends[1], block.constData(), size_t(block.size())) > 0) {
+    }
+    QCOMPARE(errno, EAGAIN);
+    QVERIFY(::fcntl(ends[1], F_SETFL, flags) == 0);
+
+    // Nothing else is written first: the window's note that it has no description, written
+    // before the report as Qt writes its messages, would wait for the pipe as it does in any
+    // program.
+    QProcessEnvironment env = environment();
+    env.insert(u"QT_LOGGING_RULES"_s, u"*.debug=false"_s);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(u"sh"_s,
+                  {u"-c"_s,
+                   u"exec \"$0\" \"$1\" 2>&\"$2\""_s,
+                   QStringLiteral(EXIT_PROGRAM),
+                   how,
+                   QString::number(ends[1])});
+    QVERIFY2(program.waitForFinished(60000), "the program is still running");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 217);
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_ApplicationExit)
