@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ControlPlugin.h"
 
+#include "LabelFitting.h"
 #include "NewControlNames.h"
 
 #include <QIcon>
@@ -9,10 +10,14 @@
 
 using namespace Qt::StringLiterals;
 
-ControlPlugin::ControlPlugin(const QMetaObject &control, NewControlNames &names, QObject *parent)
+ControlPlugin::ControlPlugin(const QMetaObject &control,
+                             NewControlNames &names,
+                             LabelFitting &fitting,
+                             QObject *parent)
     : QObject(parent)
     , m_control(control)
     , m_names(names)
+    , m_fitting(fitting)
 {}
 
 QString ControlPlugin::classInfo(const char *name) const
@@ -73,6 +78,7 @@ bool ControlPlugin::isInitialized() const
 void ControlPlugin::initialize(QDesignerFormEditorInterface *core)
 {
     m_names.watch(core);
+    m_fitting.watch(core);
     m_initialized = true;
 }
 

@@ -4,19 +4,24 @@
 #include <QObject>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
+class LabelFitting;
 class NewControlNames;
 
 // One of the toolkit's controls in Qt Designer: made by its own class, so that Designer draws
 // it as the program does and lists the properties the class declares. What Designer offers for a
 // new one (tool tip, size, whether it holds controls) is the class's own class info; its name and
-// caption are given by \a names as it is added to a form.
+// caption are given by \a names as it is added to a form, and its labels fitted to their
+// captions by \a fitting as it changes.
 class ControlPlugin : public QObject, public QDesignerCustomWidgetInterface
 {
     Q_OBJECT
     Q_INTERFACES(QDesignerCustomWidgetInterface)
 
 public:
-    ControlPlugin(const QMetaObject &control, NewControlNames &names, QObject *parent);
+    ControlPlugin(const QMetaObject &control,
+                  NewControlNames &names,
+                  LabelFitting &fitting,
+                  QObject *parent);
 
     QString name() const override;
     QString group() const override;
@@ -35,5 +40,6 @@ private:
 
     const QMetaObject &m_control;
     NewControlNames &m_names;
+    LabelFitting &m_fitting;
     bool m_initialized = false;
 };

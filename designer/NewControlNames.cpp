@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "NewControlNames.h"
 
+#include "TLabel.h"
+
 #include <QDesignerFormEditorInterface>
 #include <QDesignerFormWindowInterface>
 #include <QDesignerFormWindowManagerInterface>
@@ -89,6 +91,8 @@ void NewControlNames::managed(QDesignerFormWindowInterface *form, QWidget *contr
             form->core()->extensionManager(), control);
         if (sheet)
             sheet->setChanged(sheet->indexOf(u"text"_s), true);
+        if (auto *label = qobject_cast<TLabel *>(control))
+            label->fitToCaption();
     }
 }
 

@@ -28,16 +28,15 @@ void colour(DesignerEditor &editor, const QString &control, QPalette::ColorRole 
 
 } // namespace
 
-// Each row: its name (and its file's), what it is, the feature the build needs for it (the test
-// skips it where the build lacks it), the words of the refusal it must meet (none: it builds and
-// is Designer's window), the words that tell the developer what to change instead, and the edit.
+// Each row: its name (and its file's), what it is, the words of the refusal it must meet (none: it
+// builds and is Designer's window), the words that tell the developer what to change instead,
+// and the edit.
 const QList<DesignerEdit> &designerEdits()
 {
     static const QList<DesignerEdit> edits{
-        {u"untouched"_s, u"opened and saved"_s, {}, {}, {}, [](DesignerEditor &) {}},
+        {u"untouched"_s, u"opened and saved"_s, {}, {}, [](DesignerEditor &) {}},
         {u"button-caption"_s,
          u"Button1's caption"_s,
-         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -47,11 +46,9 @@ const QList<DesignerEdit> &designerEdits()
          u"a text in Edit1"_s,
          {},
          {},
-         {},
          [](DesignerEditor &editor) { editor.setProperty(u"Edit1"_s, u"text"_s, u"12,50 €"_s); }},
         {u"window-title"_s,
          u"the window's title"_s,
-         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -61,11 +58,9 @@ const QList<DesignerEdit> &designerEdits()
          u"Button2 in 9 pt bold"_s,
          {},
          {},
-         {},
          [](DesignerEditor &editor) { font(editor, u"Button2"_s, 9, true); }},
         {u"window-font"_s,
          u"the window's font, 8 pt, for the controls that take their parent's"_s,
-         {},
          {},
          {},
          [](DesignerEditor &editor) { font(editor, u"Form1"_s, 8, false); }},
@@ -73,11 +68,9 @@ const QList<DesignerEdit> &designerEdits()
          u"Label4 in 9 pt bold"_s,
          {},
          {},
-         {},
          [](DesignerEditor &editor) { font(editor, u"Label4"_s, 9, true); }},
         {u"panel-colour"_s,
          u"Panel1's background"_s,
-         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -88,13 +81,11 @@ const QList<DesignerEdit> &designerEdits()
          u"Button2's text colour"_s,
          {},
          {},
-         {},
          [](DesignerEditor &editor) {
              colour(editor, u"Button2"_s, QPalette::ButtonText, QColor(0xa0, 0, 0));
          }},
         {u"tool-tip"_s,
          u"a tool tip on Button2"_s,
-         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -104,13 +95,11 @@ const QList<DesignerEdit> &designerEdits()
          u"Edit1's accessible name"_s,
          {},
          {},
-         {},
          [](DesignerEditor &editor) {
              editor.setProperty(u"Edit1"_s, u"accessibleName"_s, u"Montant du paiement"_s);
          }},
         {u"style-sheet"_s,
          u"a style sheet on Button1"_s,
-         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -120,7 +109,6 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"tab-order"_s,
          u"the payment method before the amount"_s,
-         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -137,7 +125,6 @@ const QList<DesignerEdit> &designerEdits()
          u"Edit1's OnChange bound to a handler with \"+\""_s,
          {},
          {},
-         {},
          [](DesignerEditor &editor) {
              editor.addDynamicProperty(u"Edit1"_s, u"OnChange"_s, u"ComboBox1Change"_s);
          }},
@@ -145,13 +132,11 @@ const QList<DesignerEdit> &designerEdits()
          u"Button2 moved and made smaller"_s,
          {},
          {},
-         {},
          [](DesignerEditor &editor) {
              editor.setProperty(u"Button2"_s, u"geometry"_s, QRect(260, 300, 200, 60));
          }},
         {u"new-button"_s,
          u"a TButton dropped from the widget box's Brisquel group"_s,
-         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -162,14 +147,12 @@ const QList<DesignerEdit> &designerEdits()
          u"a TEdit dropped on Panel1"_s,
          {},
          {},
-         {},
          [](DesignerEditor &editor) {
              const QString edit = editor.drop(u"Brisquel"_s, u"TEdit"_s, u"Panel1"_s);
              editor.setProperty(edit, u"geometry"_s, QRect(115, 200, 80, 21));
          }},
         {u"label-widened-centred"_s,
          u"Label4 without AutoSize, widened and centred"_s,
-         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -180,7 +163,6 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"label-word-wrap"_s,
          u"Label3 with word wrap in 60x26"_s,
-         u"a label fits a caption changed in Designer's property editor only as it is drawn, and Designer saves it before it is drawn"_s,
          {},
          {},
          [](DesignerEditor &editor) {
@@ -189,7 +171,6 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"label-longer-text"_s,
          u"Label6's caption made longer"_s,
-         u"a label fits a caption changed in Designer's property editor only as it is drawn, and Designer saves it before it is drawn"_s,
          {},
          {},
          [](DesignerEditor &editor) {
@@ -197,7 +178,6 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"label-dropped"_s,
          u"a TLabel dropped from the widget box"_s,
-         u"a label fits a caption changed in Designer's property editor only as it is drawn, and Designer saves it before it is drawn"_s,
          {},
          {},
          [](DesignerEditor &editor) {
@@ -208,13 +188,11 @@ const QList<DesignerEdit> &designerEdits()
          u"the payment methods as ComboBox1's items"_s,
          {},
          {},
-         {},
          [](DesignerEditor &editor) {
              editor.setItems(u"ComboBox1"_s, {u"Espèces"_s, u"Chèque"_s, u"Carte"_s});
          }},
         {u"list-items"_s,
          u"two lines in ListBox1"_s,
-         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -224,13 +202,11 @@ const QList<DesignerEdit> &designerEdits()
          u"an icon from a .qrc on Button1"_s,
          {},
          {},
-         {},
          [](DesignerEditor &editor) {
              editor.setIcon(u"Button1"_s, u"icon"_s, u"data/edit-icons.qrc"_s, u":/edit/add.png"_s);
          }},
         {u"window-icon"_s,
          u"the same icon as the window's"_s,
-         {},
          {},
          {},
          [](DesignerEditor &editor) {
@@ -239,7 +215,6 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"dynamic-property"_s,
          u"a string property Hint added to Button1 with \"+\""_s,
-         {},
          {u"Button1"_s, u"Hint"_s},
          // Which dynamic properties are taken: the events.
          {u"On<Event>"_s},
@@ -248,7 +223,6 @@ const QList<DesignerEdit> &designerEdits()
          }},
         {u"qt-check-box"_s,
          u"a Qt check box dropped from the widget box"_s,
-         {},
          {u"QCheckBox"_s},
          // The toolkit's controls, to use instead.
          {u"TButton"_s},

@@ -45,9 +45,6 @@ struct DesignerEdit
 {
     QString name; // also the base name of the file it is saved in
     QString what;
-    //! Empty, or a fault the program is known to have with this edit: the row's comparison is
-    //! then expected to fail, and passes the day the fault is mended (QEXPECT_FAIL).
-    QString knownFault;
     //! Empty: the window builds and is Designer's. Otherwise the build is refused with a message
     //! holding each of these.
     QStringList refusal;

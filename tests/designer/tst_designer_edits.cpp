@@ -424,8 +424,6 @@ void tst_DesignerEdits::edit()
     if (const QStringList mine = tabOrder(built), theirs = tabOrder(*reference); mine != theirs)
         different.append(
             u"tab order: built %1, Designer's %2"_s.arg(mine.join(u", "_s), theirs.join(u", "_s)));
-    if (!edit.knownFault.isEmpty())
-        QEXPECT_FAIL("", qPrintable(edit.knownFault), Abort);
     QVERIFY2(different.isEmpty(),
              qPrintable(u"%1: the window differs from Designer's:\n"_s.arg(edit.what)
                         + different.join(u'\n')));

@@ -70,6 +70,12 @@ void TLabel::Loaded()
         buddy()->setAccessibleName(withoutMnemonic(text()));
 }
 
+void TLabel::fitToCaption()
+{
+    if (m_settled)
+        fit();
+}
+
 void TLabel::settle()
 {
     m_settled = true;

@@ -32,6 +32,10 @@ public:
     //! The size AutoSize gives the label for its text, font and word wrap.
     QSize fittedSize() const;
 
+    //! Fits the label to its caption now, where it has AutoSize and its properties are all set:
+    //! for an editor that sets its caption, word wrap or alignment, of which QLabel tells nothing.
+    void fitToCaption();
+
     //! Called by the description loader once every property is set.
     Q_INVOKABLE void Loaded();
 
