@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The window-description builder under libFuzzer: every input is built into a payment window,
+// The window-description builder and the compiled form's reader under libFuzzer: every input,
+// a description or a compiled form (told apart by its signature), is built into a payment window,
 // which is shown, painted and taken down. A refusal (EReadError) is a right answer; a crash, a
 // sanitizer's report, a leak, a hang or a run out of memory is a fault of the builder.
 #include "Brisquel_Unit.h"
