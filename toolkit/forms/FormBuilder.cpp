@@ -446,10 +446,15 @@ void FormBuilder::closeControl(OpenControl &control)
                                                            QLatin1StringView(control.deferredName)),
                 control.deferredAt);
     } else if (m_recorder) {
-        m_recorder->property(
+        const QString refused = m_recorder->property(
             control.widget,
             control.metaObject->property(control.metaObject->indexOfProperty(control.deferredName)),
             control.deferredValue);
+        if (!refused.isEmpty()) {
+            problem(
+                u"%1.%2: %3"_s.arg(control.name, QLatin1StringView(control.deferredName), refused),
+                control.deferredAt);
+        }
     }
 }
 
@@ -647,8 +652,11 @@ void FormBuilder::applyProperty(OpenControl &control,
     }
     if (!property.write(control.widget, read))
         problem(u"%1: %2 could not be set"_s.arg(where(), PropertyValues::shown(value)), valueAt);
-    else if (m_recorder)
-        m_recorder->property(control.widget, property, read);
+    else if (m_recorder) {
+        if (const QString refused = m_recorder->property(control.widget, property, read);
+            !refused.isEmpty())
+            problem(u"%1: %2"_s.arg(where(), refused), valueAt);
+    }
 }
 
 void FormBuilder::checkRichText(const QString &where, const QString &text, Location at)

@@ -5,6 +5,7 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QSize>
+#include <QString>
 #include <QVariant>
 #include <QWidget>
 
@@ -43,15 +44,15 @@ void FormRecorder::control(const QObject *parent, const QObject *control)
     m_numbers.insert(control, next);
 }
 
-void FormRecorder::property(const QObject *object,
-                            const QMetaProperty &property,
-                            const QVariant &value)
+QString
+FormRecorder::property(const QObject *object, const QMetaProperty &property, const QVariant &value)
 {
+    if (!FormStream::carries(value))
+        return FormStream::notCarried(value);
     record(FormStream::Record::Property)
         << number(object) << QByteArray(property.name()) << QByteArray(value.metaType().name());
-    // Every type the builder reads values as has Qt's stream operators.
-    [[maybe_unused]] const bool saved = value.metaType().save(m_out, value.constData());
-    Q_ASSERT(saved);
+    FormStream::writeValue(m_out, value);
+    return {};
 }
 
 void FormRecorder::size(const QSize &size)

@@ -27,7 +27,8 @@ public:
 
     void window(QWidget *form);
     void control(const QObject *parent, const QObject *control);
-    void property(const QObject *object, const QMetaProperty &property, const QVariant &value);
+    //! Returns why the value cannot be carried by the compiled form, or nothing when it is written.
+    QString property(const QObject *object, const QMetaProperty &property, const QVariant &value);
     void size(const QSize &size);
     void dynamic(const QObject *object, const QByteArray &name, const QString &text);
     void item(const QObject *list, const QString &text);

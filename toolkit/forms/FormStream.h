@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDataStream>
+#include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 /*!
@@ -21,7 +23,7 @@
     Objects are numbered in the order they are created: 0 is the window, 1 its first control.
     Names of classes and of controls are QString, names of properties and methods QByteArray,
     each value its property's type by name and as QDataStream writes it (enumerations and sets
-    as their int); all in QDataStream's Qt 6.4 encoding, big-endian.
+    as their int, see writeValue()); all in QDataStream's Qt 6.4 encoding, big-endian.
 */
 namespace FormStream {
 
@@ -46,6 +48,18 @@ enum class Record : quint8 {
     Event,      // quint16 object, QByteArray signal, QByteArray handler
     Last = Event,
 };
+
+//! Whether the compiled form carries \a value: a type whose reading is bounded by the bytes it
+//! is read from (Qt's readers of lists first make room for as many items as a count says).
+bool carries(const QVariant &value);
+//! Why it does not, for the build's message.
+QString notCarried(const QVariant &value);
+
+//! Writes \a value, which the form carries.
+void writeValue(QDataStream &out, const QVariant &value);
+//! Reads a value of \a type into \a value; false when the bytes are no such value or the type is
+//! not one the form carries.
+bool readValue(QDataStream &in, QMetaType type, QVariant &value);
 
 //! Whether \a bytes are a compiled form rather than a Qt Designer description.
 inline bool isFormStream(const QByteArray &bytes)

@@ -297,20 +297,11 @@ void FormStreamReader::readProperty()
         fail(u"%1: the compiled form holds a %2, where the property is a %3"_s.arg(
             where(), QString::fromLatin1(type), QLatin1StringView(wanted.name())));
     }
-    QVariant value(wanted);
-    if (wanted.id() == QMetaType::QStringList) {
-        // Read a string at a time: Qt's reader would first make room for as many as the count says.
-        quint32 count = 0;
-        m_in >> count;
+    QVariant value;
+    if (!FormStream::readValue(m_in, wanted, value)) {
         checkRead();
-        QStringList strings;
-        for (quint32 i = 0; i < count; ++i)
-            strings.append(text());
-        value = strings;
-    } else if (!wanted.load(m_in, value.data())) {
         fail(u"%1: a %2 cannot be read"_s.arg(where(), QString::fromLatin1(type)));
     }
-    checkRead();
     if (!inPixelRange(value))
         fail(u"%1: the value is out of the range a window's pixels hold"_s.arg(where()));
     if (!meta.write(target, value))
