@@ -186,6 +186,13 @@ void tst_FormStream::refusals_data()
     QTest::newRow("value of another type")
         << replaced(form, "\x00\x00\x00\x05QRect"_ba, "\x00\x00\x00\x05QSize"_ba)
         << u"ListBox1.geometry: the compiled form holds a QSize, where the property is a QRect"_s;
+    QByteArray unknownValue = form;
+    const QByteArray dateOrder = "\x00\x00\x00\x09"
+                                 "DateOrder\x00\x00\x00\x03int"_ba;
+    unknownValue.replace(
+        unknownValue.indexOf(dateOrder) + dateOrder.size(), 4, "\x00\x00\x01\x00"_ba);
+    QTest::newRow("value of no key")
+        << unknownValue << u"DateEdit1.DateOrder: 256 is not a value of TDateOrder"_s;
     QTest::newRow("unknown handler")
         << replaced(form, "FormCreate(QObject*)", "FormCreatX(QObject*)")
         << u"a TForm1 has no handler FormCreatX(QObject*), which the compiled form names: compile "

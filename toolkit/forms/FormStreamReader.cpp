@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMetaEnum>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QRect>
@@ -301,6 +302,25 @@ void FormStreamReader::readProperty()
     if (!FormStream::readValue(m_in, wanted, value)) {
         checkRead();
         fail(u"%1: a %2 cannot be read"_s.arg(where(), QString::fromLatin1(type)));
+    }
+    // An enumeration's value is one of its keys, a set's made of them: a property's setter may
+    // take no other.
+    if (meta.isEnumType()) {
+        const QMetaEnum enumerator = meta.enumerator();
+        const int number = value.toInt();
+        bool known = false;
+        if (enumerator.isFlag()) {
+            int keys = 0;
+            for (int i = 0; i < enumerator.keyCount(); ++i)
+                keys |= enumerator.value(i);
+            known = (number & ~keys) == 0;
+        } else {
+            known = enumerator.valueToKey(number) != nullptr;
+        }
+        if (!known) {
+            fail(u"%1: %2 is not a value of %3"_s.arg(
+                where(), QString::number(number), QLatin1StringView(enumerator.name())));
+        }
     }
     if (!inPixelRange(value))
         fail(u"%1: the value is out of the range a window's pixels hold"_s.arg(where()));
