@@ -9,6 +9,7 @@
 #include "TFormLoader.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QWidget>
 
@@ -64,6 +65,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         QLabel label(u"Brisquel"_s);
         label.show();
         QCoreApplication::processEvents();
+        // Qt keeps the pattern of each fallback font it matches for a character its font lacks,
+        // where LeakSanitizer sees it as lost: a character no font has makes it match them all,
+        // in the window's font and in Qt's default one.
+        for (const QFont &font : {QFont(u"DejaVu Sans"_s, 7), QFont()}) {
+            QLabel fallbacks(u"Brisquel \u7875 \U0010FFFD"_s);
+            fallbacks.setFont(font);
+            fallbacks.show();
+            QCoreApplication::processEvents();
+        }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
