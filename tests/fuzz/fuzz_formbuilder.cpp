@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The window-description builder under libFuzzer: every input is built into a payment window,
+// The window-description builder and the compiled form's reader under libFuzzer: every input,
+// a description or a compiled form (told apart by its signature), is built into a payment window,
 // which is shown, painted and taken down. A refusal (EReadError) is a right answer; a crash, a
 // sanitizer's report, a leak, a hang or a run out of memory is a fault of the builder.
 #include "Brisquel_Unit.h"
@@ -8,6 +9,7 @@
 #include "TFormLoader.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QWidget>
 
@@ -63,6 +65,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         QLabel label(u"Brisquel"_s);
         label.show();
         QCoreApplication::processEvents();
+        // Qt keeps the pattern of each fallback font it matches for a character its font lacks,
+        // where LeakSanitizer sees it as lost: a character no font has makes it match them all,
+        // in the window's font and in Qt's default one.
+        for (const QFont &font : {QFont(u"DejaVu Sans"_s, 7), QFont()}) {
+            QLabel fallbacks(u"Brisquel \u7875 \U0010FFFD"_s);
+            fallbacks.setFont(font);
+            fallbacks.show();
+            QCoreApplication::processEvents();
+        }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;

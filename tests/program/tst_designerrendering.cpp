@@ -23,7 +23,7 @@ std::unique_ptr<QWidget> loadedByDesignersLoader(const QString &pluginFolder, QS
     loader.clearPluginPaths();
     if (!pluginFolder.isEmpty())
         loader.addPluginPath(pluginFolder);
-    QFile description(u":/forms/TFORM1.ui"_s);
+    QFile description(u":/source/TFORM1.ui"_s);
     if (!description.open(QIODevice::ReadOnly)) {
         error = description.errorString();
         return {};

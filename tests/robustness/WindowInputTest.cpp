@@ -26,7 +26,7 @@ namespace {
 // Each control's place and size in the window description, by name.
 QHash<QString, QRect> describedGeometry()
 {
-    QFile file(u":/forms/TFORM1.ui"_s);
+    QFile file(u":/source/TFORM1.ui"_s);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QHash<QString, QRect> places;

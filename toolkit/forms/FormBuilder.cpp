@@ -5,6 +5,7 @@
 #include "DescriptionScan.h"
 #include "DescriptionValue.h"
 #include "Exception.h"
+#include "FormRecorder.h"
 #include "PropertyValues.h"
 #include "RichTextBounds.h"
 #include "TEventBinding.h"
@@ -250,6 +251,8 @@ void FormBuilder::build(const QByteArray &description)
         const DescriptionFault last = m_problems.takeLast();
         fail(last);
     }
+    if (m_recorder)
+        m_recorder->loaded();
     for (QWidget *control : std::as_const(m_controls)) {
         if (control->metaObject()->indexOfMethod("Loaded()") >= 0)
             QMetaObject::invokeMethod(control, "Loaded", Qt::DirectConnection);
@@ -342,6 +345,8 @@ void FormBuilder::readWidgets()
              at());
     }
     m_form.setObjectName(name);
+    if (m_recorder)
+        m_recorder->window(&m_form);
     m_windowAt = at();
     m_nameLines.insert(name, at());
     // The open controls, the window first: read iteratively, so that no nesting reaches the
@@ -424,6 +429,8 @@ FormBuilder::OpenControl FormBuilder::createControl(const OpenControl &parent)
         = qobject_cast<QWidget *>(metaObject->newInstance(Q_ARG(QWidget *, parent.widget)));
     Q_ASSERT(control);
     control->setObjectName(name);
+    if (m_recorder)
+        m_recorder->control(parent.widget, control);
     m_controls.append(control);
     m_named.insert(name, control);
     m_nameLines.insert(name, where);
@@ -438,6 +445,16 @@ void FormBuilder::closeControl(OpenControl &control)
         problem(u"%1.%2: the value could not be set"_s.arg(control.name,
                                                            QLatin1StringView(control.deferredName)),
                 control.deferredAt);
+    } else if (m_recorder) {
+        const QString refused = m_recorder->property(
+            control.widget,
+            control.metaObject->property(control.metaObject->indexOfProperty(control.deferredName)),
+            control.deferredValue);
+        if (!refused.isEmpty()) {
+            problem(
+                u"%1.%2: %3"_s.arg(control.name, QLatin1StringView(control.deferredName), refused),
+                control.deferredAt);
+        }
     }
 }
 
@@ -504,6 +521,8 @@ void FormBuilder::readItem(const OpenControl &control)
         combo->addItem(text);
     else
         list->addItem(text);
+    if (m_recorder)
+        m_recorder->item(control.widget, text);
 }
 
 void FormBuilder::readProperty(OpenControl &control)
@@ -627,10 +646,17 @@ void FormBuilder::applyProperty(OpenControl &control,
     // as Designer keeps a form's.
     if (control.widget == &m_form && name == "geometry"_L1) {
         m_form.resize(read.toRect().size());
+        if (m_recorder)
+            m_recorder->size(read.toRect().size());
         return;
     }
     if (!property.write(control.widget, read))
         problem(u"%1: %2 could not be set"_s.arg(where(), PropertyValues::shown(value)), valueAt);
+    else if (m_recorder) {
+        if (const QString refused = m_recorder->property(control.widget, property, read);
+            !refused.isEmpty())
+            problem(u"%1: %2"_s.arg(where(), refused), valueAt);
+    }
 }
 
 void FormBuilder::checkRichText(const QString &where, const QString &text, Location at)
@@ -673,6 +699,8 @@ void FormBuilder::readEvent(const OpenControl &control,
     }
     // Kept on the control as Designer stores it.
     control.widget->setProperty(event.toUtf8().constData(), handler);
+    if (m_recorder)
+        m_recorder->dynamic(control.widget, event.toUtf8(), handler);
     const int signal
         = control.metaObject->indexOfSignal(QByteArray(event.mid(2).toUtf8() + "()").constData());
     if (signal < 0) {
@@ -858,6 +886,12 @@ void FormBuilder::applyConnections()
                          sender->metaObject()->method(signalIndex),
                          receiver,
                          receiver->metaObject()->method(slotIndex));
+        if (m_recorder) {
+            m_recorder->connection(sender,
+                                   sender->metaObject()->method(signalIndex),
+                                   receiver,
+                                   receiver->metaObject()->method(slotIndex));
+        }
     }
 }
 
@@ -878,6 +912,8 @@ void FormBuilder::applyTabStops()
     }
     for (qsizetype i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+    if (m_recorder && !stops.isEmpty())
+        m_recorder->tabOrder(stops);
 }
 
 void FormBuilder::applyBuddies()
@@ -885,6 +921,8 @@ void FormBuilder::applyBuddies()
     for (const Buddy &buddy : std::as_const(m_buddies)) {
         if (buddy.buddy.name.isEmpty()) {
             buddy.label->setBuddy(nullptr);
+            if (m_recorder)
+                m_recorder->buddy(buddy.label, nullptr);
             continue;
         }
         QWidget *control = m_named.value(buddy.buddy.name);
@@ -895,6 +933,8 @@ void FormBuilder::applyBuddies()
             continue;
         }
         buddy.label->setBuddy(control);
+        if (m_recorder)
+            m_recorder->buddy(buddy.label, control);
     }
 }
 
@@ -925,6 +965,8 @@ void FormBuilder::bindReferences()
                     wantedClass, name, m_header));
         }
         reference.write(&m_form, QVariant(reference.metaType(), &control));
+        if (m_recorder)
+            m_recorder->reference(reference, control);
     }
 }
 
@@ -959,5 +1001,10 @@ void FormBuilder::bindEvents()
                          event.object->metaObject()->method(event.signal),
                          binding,
                          TEventBinding::staticMetaObject.method(fire));
+        if (m_recorder) {
+            m_recorder->event(event.object,
+                              event.object->metaObject()->method(event.signal),
+                              formClass->method(event.handler));
+        }
     }
 }

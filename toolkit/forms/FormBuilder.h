@@ -17,6 +17,7 @@ class QMetaObject;
 class QWidget;
 class TForm;
 struct DescriptionValue;
+class FormRecorder;
 
 /*!
     Builds a window from its description as it reads it, in one pass: each control is created
@@ -30,6 +31,9 @@ class FormBuilder
 public:
     //! \a header names, in messages, the file that declares the window class's references.
     FormBuilder(TForm &form, const QString &source, const QString &header = {});
+
+    //! Has \a recorder told each step of the build, for the window's compiled form.
+    void setRecorder(FormRecorder *recorder) { m_recorder = recorder; }
 
     //! Raises EDescriptionError, with each fault, when the description cannot be built.
     void build(const QByteArray &description);
@@ -135,6 +139,7 @@ private:
     void checkLabels();
 
     TForm &m_form;
+    FormRecorder *m_recorder = nullptr;
     QString m_source;
     QString m_header;
     QXmlStreamReader m_xml;

@@ -4,6 +4,9 @@
 #include "BundledFonts.h"
 #include "Exception.h"
 #include "FormBuilder.h"
+#include "FormRecorder.h"
+#include "FormStream.h"
+#include "FormStreamReader.h"
 #include "TForm.h"
 
 #include <QFile>
@@ -46,19 +49,29 @@ bool TFormLoader::load(TForm &form)
 
 void TFormLoader::build(TForm &form, const QByteArray &description, const QString &source)
 {
-    FormBuilder(form, source).build(description);
+    if (FormStream::isFormStream(description))
+        FormStreamReader(form, source).build(description);
+    else
+        FormBuilder(form, source).build(description);
 }
 
-QList<DescriptionFault>
-TFormLoader::check(TForm &form, const QByteArray &description, const QString &header)
+QList<DescriptionFault> TFormLoader::check(TForm &form,
+                                           const QByteArray &description,
+                                           const QString &header,
+                                           QByteArray *compiled)
 {
     registerBundledFonts();
+    FormRecorder recorder(form.metaObject()->className());
     try {
-        FormBuilder(
-            form, descriptionPath(QString::fromLatin1(form.metaObject()->className())), header)
-            .build(description);
+        FormBuilder builder(
+            form, descriptionPath(QString::fromLatin1(form.metaObject()->className())), header);
+        if (compiled)
+            builder.setRecorder(&recorder);
+        builder.build(description);
     } catch (const EDescriptionError &error) {
         return error.faults();
     }
+    if (compiled)
+        *compiled = recorder.finish();
     return {};
 }

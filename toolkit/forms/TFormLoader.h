@@ -35,17 +35,21 @@ public:
     static bool load(TForm &form);
 
     /*!
-        Builds \a form from \a description, a Qt Designer form of its class; \a source names
-        the description in messages. Raises EReadError on any fault, leaving in \a form the
-        controls built before it (they go with the window).
+        Builds \a form from \a description, a Qt Designer form of its class or its compiled form
+        (which begins with the signature "TPF0"); \a source names the description in messages.
+        Raises EReadError on any fault, leaving in \a form the controls built before it (they go
+        with the window).
     */
     static void build(TForm &form, const QByteArray &description, const QString &source);
 
     /*!
-        Builds \a form from \a description as build() does, and returns each fault that stops it
-        (none when it builds), for a build's messages. \a header names the file that declares
-        the window class's references, in the faults' hints.
+        Builds \a form from \a description, a Qt Designer form, as build() does, and returns each
+        fault that stops it (none when it builds), for a build's messages. \a header names the
+        file that declares the window class's references, in the faults' hints. When it builds
+        and \a compiled is given, the window's compiled form is stored there.
     */
-    static QList<DescriptionFault>
-    check(TForm &form, const QByteArray &description, const QString &header);
+    static QList<DescriptionFault> check(TForm &form,
+                                         const QByteArray &description,
+                                         const QString &header,
+                                         QByteArray *compiled = nullptr);
 };

@@ -4,16 +4,18 @@
 // writes each fault as a compiler writes a diagnostic, one line each, naming the file the
 // developer edits:
 //
-//   brisquel_check_description DESCRIPTION HEADER
+//   brisquel_check_description DESCRIPTION HEADER [COMPILED]
 //
 // DESCRIPTION is the path of the description as the messages name it (the file embedded), HEADER
-// the file that declares TForm1's control references. Ends with 0 when the description builds,
-// 1 when it does not, 2 when it is started otherwise.
+// the file that declares TForm1's control references. When it builds, the window's compiled form,
+// which the program embeds and reads, is written to COMPILED. Ends with 0 when the description
+// builds (and its compiled form is written), 1 when it does not, 2 when it is started otherwise.
 #include "Brisquel_Unit.h"
 #include "TFormLoader.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QSaveFile>
 
 #include <cstdio>
 
@@ -39,8 +41,8 @@ int main(int argc, char *argv[])
 #endif
     const QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 3) {
-        writeLine(u"usage: brisquel_check_description DESCRIPTION HEADER"_s);
+    if (arguments.size() != 3 && arguments.size() != 4) {
+        writeLine(u"usage: brisquel_check_description DESCRIPTION HEADER [COMPILED]"_s);
         return 2;
     }
     const QString &path = arguments.at(1);
@@ -51,9 +53,21 @@ int main(int argc, char *argv[])
         return 1;
     }
     TForm1 form;
+    QByteArray compiled;
     const QList<DescriptionFault> faults
-        = TFormLoader::check(form, file.readAll(), arguments.at(2));
+        = TFormLoader::check(form, file.readAll(), arguments.at(2), &compiled);
     for (const DescriptionFault &fault : faults)
         writeLine(fault.diagnostic(path));
-    return faults.isEmpty() ? 0 : 1;
+    if (!faults.isEmpty())
+        return 1;
+    if (arguments.size() == 4) {
+        QSaveFile output(arguments.at(3));
+        if (!output.open(QIODevice::WriteOnly) || output.write(compiled) != compiled.size()
+            || !output.commit()) {
+            writeLine(u"%1: error: the compiled form cannot be written to %2: %3"_s.arg(
+                path, arguments.at(3), output.errorString()));
+            return 1;
+        }
+    }
+    return 0;
 }

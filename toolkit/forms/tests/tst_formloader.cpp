@@ -7,8 +7,10 @@
 #include "TDateEdit.h"
 #include "TEdit.h"
 #include "TForm.h"
+#include "TFormLoader.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -89,6 +91,7 @@ FIXTURE(TQualifiedValuesForm)
 FIXTURE(TWrongQualifierForm)
 FIXTURE(TCharacterReferenceForm)
 FIXTURE(TItemsForm)
+FIXTURE(TCurrentLineForm)
 #undef FIXTURE
 
 // Constructs a fixture window and reports the reference as it was left.
@@ -118,6 +121,7 @@ private slots:
     void init();
     void bindsControlsAndEventsByName();
     void fillsListsBeforeTheCreateEvent();
+    void compiledFormKeepsTheLinesAndTheCurrentLine();
     void otherThreadsWarningIsNoFaultOfTheDescription();
     void readsValuesInEachFormQtDesignerWrites_data();
     void readsValuesInEachFormQtDesignerWrites();
@@ -149,6 +153,26 @@ void tst_FormLoader::fillsListsBeforeTheCreateEvent()
     using Calls = QList<QPair<QString, QObject *>>;
     QCOMPARE(form->calls, (Calls{{u"FormCreate"_s, form}}));
     QCOMPARE(form->ComboBox1->currentText(), u"Espèces"_s);
+}
+
+// A list's lines and its current line, set once the lines are there, read back from the compiled
+// form as the description gave them.
+void tst_FormLoader::compiledFormKeepsTheLinesAndTheCurrentLine()
+{
+    QFile file(TFormLoader::descriptionPath(u"TCurrentLineForm"_s));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    TCurrentLineForm described;
+    QByteArray compiled;
+    QVERIFY(TFormLoader::check(described, file.readAll(), u"tst_formloader.cpp"_s, &compiled)
+                .isEmpty());
+    TCurrentLineForm form;
+    TFormLoader::build(form, compiled, u"TCURRENTLINEFORM"_s);
+    QVERIFY(form.ComboBox1);
+    QCOMPARE(form.ComboBox1->count(), 3);
+    QCOMPARE(form.ComboBox1->itemText(2), u"Carte"_s);
+    QCOMPARE(form.ComboBox1->currentIndex(), 1);
+    QCOMPARE(form.ComboBox1->currentText(), u"Chèque"_s);
+    QCOMPARE(form.ComboBox1->property("OnChange").toString(), u"ComboBox1Change"_s);
 }
 
 void tst_FormLoader::bindsControlsAndEventsByName()

@@ -1,0 +1,425 @@
+// SPDX-License-Identifier: MIT
+#include "FormStreamReader.h"
+
+#include "ControlClasses.h"
+#include "Exception.h"
+#include "FormBuilder.h"
+#include "FormStream.h"
+#include "PropertyValues.h"
+#include "TEventBinding.h"
+#include "TForm.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMetaEnum>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QMetaObject *controlClass(QStringView name)
+{
+    for (const QMetaObject *metaObject : ControlClasses) {
+        if (QLatin1StringView(metaObject->className()) == name)
+            return metaObject;
+    }
+    return nullptr;
+}
+
+// Places and sizes within the range the description's readers take: a window's pixels.
+bool inPixelRange(int number)
+{
+    return number >= std::numeric_limits<qint16>::min()
+           && number <= std::numeric_limits<qint16>::max();
+}
+
+bool inPixelRange(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QRect: {
+        const QRect rect = value.toRect();
+        return inPixelRange(rect.x()) && inPixelRange(rect.y()) && inPixelRange(rect.width())
+               && inPixelRange(rect.height());
+    }
+    case QMetaType::QSize:
+        return inPixelRange(value.toSize().width()) && inPixelRange(value.toSize().height());
+    case QMetaType::QPoint:
+        return inPixelRange(value.toPoint().x()) && inPixelRange(value.toPoint().y());
+    default:
+        return true;
+    }
+}
+
+QString versionText(quint32 version)
+{
+    return u"%1.%2.%3"_s.arg(version >> 16).arg((version >> 8) & 0xff).arg(version & 0xff);
+}
+
+} // namespace
+
+FormStreamReader::FormStreamReader(TForm &form, const QString &source)
+    : m_form(form)
+    , m_source(source)
+{}
+
+void FormStreamReader::fail(const QString &reason)
+{
+    throw EReadError(u"Error reading the window description %1 of %2: %3."_s.arg(
+        m_source, QString::fromLatin1(m_form.metaObject()->className()), reason));
+}
+
+void FormStreamReader::checkRead()
+{
+    if (m_in.status() != QDataStream::Ok) {
+        fail(u"the compiled form ends before its end, or is damaged at byte %1"_s.arg(
+            m_in.device()->pos()));
+    }
+}
+
+QByteArray FormStreamReader::name()
+{
+    QByteArray name;
+    m_in >> name;
+    checkRead();
+    return name;
+}
+
+QString FormStreamReader::text()
+{
+    QString text;
+    m_in >> text;
+    checkRead();
+    return text;
+}
+
+QObject *FormStreamReader::object()
+{
+    quint16 number = 0;
+    m_in >> number;
+    checkRead();
+    if (number >= m_objects.size())
+        fail(u"the compiled form names the control %1, of %2"_s.arg(number).arg(m_objects.size()));
+    return m_objects.at(number);
+}
+
+QWidget *FormStreamReader::widget()
+{
+    // Every object the stream numbers is the window or a control.
+    return static_cast<QWidget *>(object());
+}
+
+int FormStreamReader::method(const QMetaObject *metaObject,
+                             const QByteArray &signature,
+                             const char *kind)
+{
+    const int index = metaObject->indexOfMethod(signature.constData());
+    if (index < 0) {
+        fail(u"a %1 has no %2 %3, which the compiled form names: compile the form again for "
+             "this program"_s.arg(QLatin1StringView(metaObject->className()),
+                                  QLatin1StringView(kind),
+                                  QString::fromLatin1(signature)));
+    }
+    return index;
+}
+
+void FormStreamReader::build(const QByteArray &stream)
+{
+    if (stream.size() > FormBuilder::maxDescriptionSize) {
+        fail(u"it is %1 bytes long, more than the %2 a window's description may be"_s.arg(
+            QString::number(stream.size()), QString::number(FormBuilder::maxDescriptionSize)));
+    }
+    QByteArray bytes = stream; // shared, not copied
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    m_in.setDevice(&buffer);
+    m_in.setVersion(FormStream::dataVersion);
+    readHeader();
+    m_objects.append(&m_form);
+    for (;;) {
+        quint8 tag = 0;
+        m_in >> tag;
+        checkRead();
+        if (tag == quint8(FormStream::Record::End))
+            break;
+        readRecord(tag);
+    }
+    if (!m_in.atEnd())
+        fail(u"the compiled form goes on after its end, at byte %1"_s.arg(buffer.pos()));
+    m_in.setDevice(nullptr);
+}
+
+void FormStreamReader::readHeader()
+{
+    char signature[FormStream::signatureSize] = {};
+    if (m_in.readRawData(signature, FormStream::signatureSize) != FormStream::signatureSize
+        || QByteArrayView(signature, FormStream::signatureSize)
+               != QByteArrayView(FormStream::signature, FormStream::signatureSize)) {
+        fail(u"it is not a compiled form: it does not begin with the signature TPF0"_s);
+    }
+    quint16 version = 0;
+    m_in >> version;
+    checkRead();
+    if (version != FormStream::version) {
+        fail(u"it is a compiled form of version %1, and this program reads version %2: compile "
+             "the form again for this program"_s.arg(version)
+                 .arg(FormStream::version));
+    }
+    quint32 qtVersion = 0;
+    m_in >> qtVersion;
+    checkRead();
+    // Values are written as Qt writes them; a Qt older than the one that wrote them, or of
+    // another major version, may not read them back.
+    if (qtVersion >> 16 != QT_VERSION_MAJOR || qtVersion > quint32(QT_VERSION)) {
+        fail(u"it was compiled against Qt %1, and this program runs with Qt %2: compile the "
+             "form again for this program"_s.arg(versionText(qtVersion), versionText(QT_VERSION)));
+    }
+    const QString windowClass = text();
+    if (windowClass != QLatin1StringView(m_form.metaObject()->className()))
+        fail(u"it is the compiled form of the window class %1"_s.arg(windowClass));
+}
+
+void FormStreamReader::readRecord(quint8 tag)
+{
+    using FormStream::Record;
+    if (tag > quint8(Record::Last))
+        fail(u"the compiled form holds a record of kind %1, which this program does not "
+             "read"_s.arg(tag));
+    switch (Record(tag)) {
+    case Record::Window:
+        m_form.setObjectName(text());
+        break;
+    case Record::Control:
+        readControl();
+        break;
+    case Record::Property:
+        readProperty();
+        break;
+    case Record::Size: {
+        QSize size;
+        m_in >> size;
+        checkRead();
+        m_form.resize(size);
+        break;
+    }
+    case Record::Dynamic: {
+        QObject *target = object();
+        const QByteArray property = name();
+        const QString value = text();
+        if (!PropertyValues::isEventName(QString::fromLatin1(property))
+            || target->metaObject()->indexOfProperty(property.constData()) >= 0)
+            fail(u"the compiled form keeps %1 on %2, which is no event a %3 keeps"_s.arg(
+                QString::fromLatin1(property),
+                target->objectName(),
+                QLatin1StringView(target->metaObject()->className())));
+        target->setProperty(property.constData(), value);
+        break;
+    }
+    case Record::Item: {
+        QObject *target = object();
+        const QString line = text();
+        if (++m_items > FormBuilder::maxItems)
+            fail(u"its lists hold more than %1 lines"_s.arg(FormBuilder::maxItems));
+        if (auto *combo = qobject_cast<QComboBox *>(target))
+            combo->addItem(line);
+        else if (auto *list = qobject_cast<QListWidget *>(target))
+            list->addItem(line);
+        else
+            fail(u"the compiled form gives a line to %1, which holds no lines"_s.arg(
+                target->objectName()));
+        break;
+    }
+    case Record::Connection:
+        readConnection();
+        break;
+    case Record::TabOrder:
+        readTabOrder();
+        break;
+    case Record::Buddy:
+        readBuddy();
+        break;
+    case Record::Loaded:
+        callLoaded();
+        break;
+    case Record::Reference:
+        readReference();
+        break;
+    case Record::Event:
+        readEvent();
+        break;
+    case Record::End:
+        break;
+    }
+}
+
+void FormStreamReader::readControl()
+{
+    QWidget *parent = widget();
+    const QString className = text();
+    const QString name = text();
+    const QMetaObject *metaObject = controlClass(className);
+    if (!metaObject) {
+        fail(u"control %1 is of class %2, which the toolkit does not know: compile the form "
+             "again for this program"_s.arg(name, className));
+    }
+    if (m_objects.size() > FormBuilder::maxControls)
+        fail(u"it holds more than %1 controls"_s.arg(FormBuilder::maxControls));
+    auto *control = qobject_cast<QWidget *>(metaObject->newInstance(Q_ARG(QWidget *, parent)));
+    Q_ASSERT(control);
+    control->setObjectName(name);
+    m_objects.append(control);
+}
+
+void FormStreamReader::readProperty()
+{
+    QObject *target = object();
+    const QByteArray property = name();
+    const QByteArray type = name();
+    const QMetaObject *metaObject = target->metaObject();
+    const int index = metaObject->indexOfProperty(property.constData());
+    const auto where
+        = [&] { return u"%1.%2"_s.arg(target->objectName(), QString::fromLatin1(property)); };
+    if (index < 0) {
+        fail(u"%1: a %2 has no property %3: compile the form again for this program"_s.arg(
+            where(), QLatin1StringView(metaObject->className()), QString::fromLatin1(property)));
+    }
+    const QMetaProperty meta = metaObject->property(index);
+    // Enumerations and sets are written as their int, every other value as its property's type.
+    const QMetaType wanted = meta.isEnumType() ? QMetaType::fromType<int>() : meta.metaType();
+    if (type != wanted.name()) {
+        fail(u"%1: the compiled form holds a %2, where the property is a %3"_s.arg(
+            where(), QString::fromLatin1(type), QLatin1StringView(wanted.name())));
+    }
+    QVariant value;
+    if (!FormStream::readValue(m_in, wanted, value)) {
+        checkRead();
+        fail(u"%1: a %2 cannot be read"_s.arg(where(), QString::fromLatin1(type)));
+    }
+    // An enumeration's value is one of its keys, a set's made of them: a property's setter may
+    // take no other.
+    if (meta.isEnumType()) {
+        const QMetaEnum enumerator = meta.enumerator();
+        const int number = value.toInt();
+        bool known = false;
+        if (enumerator.isFlag()) {
+            int keys = 0;
+            for (int i = 0; i < enumerator.keyCount(); ++i)
+                keys |= enumerator.value(i);
+            known = (number & ~keys) == 0;
+        } else {
+            known = enumerator.valueToKey(number) != nullptr;
+        }
+        if (!known) {
+            fail(u"%1: %2 is not a value of %3"_s.arg(
+                where(), QString::number(number), QLatin1StringView(enumerator.name())));
+        }
+    }
+    if (!inPixelRange(value))
+        fail(u"%1: the value is out of the range a window's pixels hold"_s.arg(where()));
+    if (!meta.write(target, value))
+        fail(u"%1: the value could not be set"_s.arg(where()));
+}
+
+void FormStreamReader::readConnection()
+{
+    QObject *sender = object();
+    const QByteArray signal = name();
+    QObject *receiver = object();
+    const QByteArray slot = name();
+    const int signalIndex = method(sender->metaObject(), signal, "signal");
+    const int slotIndex = method(receiver->metaObject(), slot, "slot");
+    if (!QMetaObject::checkConnectArgs(signal.constData(), slot.constData()))
+        fail(u"the slot %1 takes arguments the signal %2 does not give"_s.arg(
+            QString::fromLatin1(slot), QString::fromLatin1(signal)));
+    QObject::connect(sender,
+                     sender->metaObject()->method(signalIndex),
+                     receiver,
+                     receiver->metaObject()->method(slotIndex));
+}
+
+void FormStreamReader::readTabOrder()
+{
+    quint16 count = 0;
+    m_in >> count;
+    checkRead();
+    QWidget *previous = nullptr;
+    for (quint16 i = 0; i < count; ++i) {
+        QWidget *stop = widget();
+        if (previous)
+            QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
+
+void FormStreamReader::readBuddy()
+{
+    auto *label = qobject_cast<QLabel *>(object());
+    if (!label)
+        fail(u"the compiled form gives a buddy to a control that is no label"_s);
+    quint16 number = 0;
+    m_in >> number;
+    checkRead();
+    if (number >= m_objects.size())
+        fail(u"the compiled form names the control %1, of %2"_s.arg(number).arg(m_objects.size()));
+    label->setBuddy(number == 0 ? nullptr : static_cast<QWidget *>(m_objects.at(number)));
+}
+
+void FormStreamReader::callLoaded()
+{
+    for (qsizetype i = 1; i < m_objects.size(); ++i) {
+        QObject *control = m_objects.at(i);
+        if (control->metaObject()->indexOfMethod("Loaded()") >= 0)
+            QMetaObject::invokeMethod(control, "Loaded", Qt::DirectConnection);
+    }
+}
+
+void FormStreamReader::readReference()
+{
+    const QByteArray property = name();
+    QObject *control = object();
+    const QMetaObject *formClass = m_form.metaObject();
+    const int index = formClass->indexOfProperty(property.constData());
+    const QMetaProperty reference = index < 0 ? QMetaProperty() : formClass->property(index);
+    const QMetaObject *wanted = reference.metaType().metaObject();
+    if (index < TForm::staticMetaObject.propertyCount() || !wanted
+        || !(reference.metaType().flags() & QMetaType::PointerToQObject)) {
+        fail(u"%1 has no control reference %2: compile the form again for this program"_s.arg(
+            QLatin1StringView(formClass->className()), QString::fromLatin1(property)));
+    }
+    if (!control->metaObject()->inherits(wanted)) {
+        fail(u"control %1 is a %2, but the window class declares it as %3"_s.arg(
+            control->objectName(),
+            QLatin1StringView(control->metaObject()->className()),
+            QLatin1StringView(wanted->className())));
+    }
+    reference.write(&m_form, QVariant(reference.metaType(), &control));
+}
+
+void FormStreamReader::readEvent()
+{
+    QObject *target = object();
+    const QByteArray signal = name();
+    const QByteArray handler = name();
+    const QMetaObject *formClass = m_form.metaObject();
+    const int signalIndex = method(target->metaObject(), signal, "signal");
+    const int handlerIndex = method(formClass, handler, "handler");
+    if (formClass->method(handlerIndex).methodType() != QMetaMethod::Slot
+        || target->metaObject()->method(signalIndex).methodType() != QMetaMethod::Signal) {
+        fail(u"the event %1 of %2 is bound otherwise than the compiled form says"_s.arg(
+            QString::fromLatin1(signal), target->objectName()));
+    }
+    auto *binding = new TEventBinding(target, &m_form, formClass->method(handlerIndex));
+    QObject::connect(target,
+                     target->metaObject()->method(signalIndex),
+                     binding,
+                     TEventBinding::staticMetaObject.method(
+                         TEventBinding::staticMetaObject.indexOfSlot("fire()")));
+}
