@@ -28,5 +28,8 @@ else
 fi
 cp -- "${seeds[@]}" "$corpus/"
 mkdir -p "$artifacts"
+# A finding ends the run with 1: libFuzzer's own code for it, 77, is the code by which a test
+# says it was skipped.
 "$fuzzer" -dict="$dictionary" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -malloc_limit_mb=1024 -artifact_prefix="$artifacts/" -print_final_stats=1 "$@" "$corpus"
+    -malloc_limit_mb=1024 -error_exitcode=1 -timeout_exitcode=1 -artifact_prefix="$artifacts/" \
+    -print_final_stats=1 "$@" "$corpus"
