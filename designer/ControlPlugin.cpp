@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ControlPlugin.h"
 
-#include "LabelFitting.h"
+#include "FormWindows.h"
 #include "NewControlNames.h"
 
 #include <QIcon>
@@ -12,12 +12,12 @@ using namespace Qt::StringLiterals;
 
 ControlPlugin::ControlPlugin(const QMetaObject &control,
                              NewControlNames &names,
-                             LabelFitting &fitting,
+                             FormWindows &forms,
                              QObject *parent)
     : QObject(parent)
     , m_control(control)
     , m_names(names)
-    , m_fitting(fitting)
+    , m_forms(forms)
 {}
 
 QString ControlPlugin::classInfo(const char *name) const
@@ -77,8 +77,7 @@ bool ControlPlugin::isInitialized() const
 
 void ControlPlugin::initialize(QDesignerFormEditorInterface *core)
 {
-    m_names.watch(core);
-    m_fitting.watch(core);
+    m_forms.watch(core);
     m_initialized = true;
 }
 

@@ -4,14 +4,14 @@
 #include <QObject>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
-class LabelFitting;
+class FormWindows;
 class NewControlNames;
 
 // One of the toolkit's controls in Qt Designer: made by its own class, so that Designer draws
 // it as the program does and lists the properties the class declares. What Designer offers for a
 // new one (tool tip, size, whether it holds controls) is the class's own class info; its name and
-// caption are given by \a names as it is added to a form, and its labels fitted to their
-// captions by \a fitting as it changes.
+// caption are given by \a names as it is added to a form; \a forms follows the forms of the
+// Designer that takes the plugin in.
 class ControlPlugin : public QObject, public QDesignerCustomWidgetInterface
 {
     Q_OBJECT
@@ -20,7 +20,7 @@ class ControlPlugin : public QObject, public QDesignerCustomWidgetInterface
 public:
     ControlPlugin(const QMetaObject &control,
                   NewControlNames &names,
-                  LabelFitting &fitting,
+                  FormWindows &forms,
                   QObject *parent);
 
     QString name() const override;
@@ -40,6 +40,6 @@ private:
 
     const QMetaObject &m_control;
     NewControlNames &m_names;
-    LabelFitting &m_fitting;
+    FormWindows &m_forms;
     bool m_initialized = false;
 };

@@ -2,9 +2,7 @@
 #pragma once
 
 #include <QObject>
-#include <QSet>
 
-class QDesignerFormEditorInterface;
 class QDesignerFormWindowInterface;
 
 /*!
@@ -20,14 +18,9 @@ class LabelFitting : public QObject
 public:
     explicit LabelFitting(QObject *parent);
 
-    //! Follows the forms of \a core; once per core.
-    void watch(QDesignerFormEditorInterface *core);
+    //! Follows the changes of \a form.
+    void watchForm(QDesignerFormWindowInterface *form);
 
     //! Fits every label of \a form.
     static void fitLabels(QDesignerFormWindowInterface *form);
-
-private:
-    void watchForm(QDesignerFormWindowInterface *form);
-
-    QSet<QDesignerFormEditorInterface *> m_cores;
 };

@@ -5,7 +5,6 @@
 
 #include <QDesignerFormEditorInterface>
 #include <QDesignerFormWindowInterface>
-#include <QDesignerFormWindowManagerInterface>
 #include <QDesignerPropertySheetExtension>
 #include <QExtensionManager>
 #include <QMetaClassInfo>
@@ -34,21 +33,6 @@ bool allDigits(QStringView text)
 NewControlNames::NewControlNames(QObject *parent)
     : QObject(parent)
 {}
-
-void NewControlNames::watch(QDesignerFormEditorInterface *core)
-{
-    QDesignerFormWindowManagerInterface *forms = core ? core->formWindowManager() : nullptr;
-    if (!forms || m_cores.contains(core))
-        return;
-    m_cores.insert(core);
-    connect(core, &QObject::destroyed, this, [this, core] { m_cores.remove(core); });
-    connect(forms,
-            &QDesignerFormWindowManagerInterface::formWindowAdded,
-            this,
-            &NewControlNames::watchForm);
-    for (int i = 0; i < forms->formWindowCount(); ++i)
-        watchForm(forms->formWindow(i));
-}
 
 void NewControlNames::watchForm(QDesignerFormWindowInterface *form)
 {

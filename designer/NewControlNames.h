@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QSet>
 
-class QDesignerFormEditorInterface;
 class QDesignerFormWindowInterface;
 class QWidget;
 
@@ -26,8 +25,8 @@ class NewControlNames : public QObject
 public:
     explicit NewControlNames(QObject *parent);
 
-    //! Follows the forms of \a core; once per core.
-    void watch(QDesignerFormEditorInterface *core);
+    //! Follows the controls \a form takes in.
+    void watchForm(QDesignerFormWindowInterface *form);
     //! \a control has just been made by the plugin.
     void made(QWidget *control);
 
@@ -38,9 +37,7 @@ public:
     static QString firstFreeName(const QString &kind, const QSet<QString> &taken);
 
 private:
-    void watchForm(QDesignerFormWindowInterface *form);
     void managed(QDesignerFormWindowInterface *form, QWidget *control);
 
-    QSet<QDesignerFormEditorInterface *> m_cores;
     QSet<QWidget *> m_made;
 };
