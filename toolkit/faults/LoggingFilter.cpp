@@ -14,22 +14,34 @@ namespace {
 
 struct Shown
 {
+    bool debug = true;
     bool warning = true;
     bool critical = true;
 };
 
 // Written by the filter, which Qt calls with its registry locked, on whichever thread made a
 // category or changed the rules; read by message handlers on any thread.
-std::mutex &rulesGuard()
+struct Rules
 {
-    static std::mutex guard;
-    return guard;
-}
+    std::mutex guard;
+    QHash<QByteArray, Shown> shown; // by category
+};
 
-QHash<QByteArray, Shown> &usersRules()
+// Never destroyed: Qt writes messages while static data is destroyed (its loader, for one, as it
+// unloads the plugins at exit), and their handling reads the rules.
+union Immortal
 {
-    static QHash<QByteArray, Shown> rules;
-    return rules;
+    Immortal()
+        : rules()
+    {}
+    ~Immortal() {}
+    Rules rules;
+};
+
+Rules &usersRules()
+{
+    static Immortal immortal;
+    return immortal.rules;
 }
 
 // Qt's filter, which reads the user's rules. Qt calls this one on every category before
@@ -37,10 +49,37 @@ QHash<QByteArray, Shown> &usersRules()
 // the rules, and this filter is called again on every category.
 std::atomic<QLoggingCategory::CategoryFilter> qtFilter = nullptr;
 
-bool judged(const char *category)
+// Which of its judged messages the toolkit keeps enabled, decided once, before Qt's first
+// message: Qt reads its variables at its first warning or critical message, and a message the
+// filter enabled counts there like any other. Written before the filter is installed, whose
+// installation locks Qt's registry, which every later call of the filter locks too.
+struct Kept
+{
+    bool warnings = true;
+    bool criticals = true;
+};
+Kept kept;
+
+// Set, as Qt reads it, unless empty or a number that is 0. A value Qt would read as "never" is
+// taken as fatal all the same: the toolkit's judgement is what it gives up, never the user's.
+bool madeFatalByQt(const char *variable)
+{
+    const QByteArray value = qgetenv(variable);
+    if (value.isEmpty())
+        return false;
+    bool number = false;
+    return value.toInt(&number, 0) != 0 || !number;
+}
+
+bool judgedWarnings(const char *category)
 {
     return !category || std::strcmp(category, "default") == 0
            || std::strncmp(category, "qt.qpa.", 7) == 0;
+}
+
+bool judgedDebug(const char *category)
+{
+    return category && std::strcmp(category, "qt.core.library") == 0;
 }
 
 void keepJudgedMessages(QLoggingCategory *category)
@@ -50,34 +89,59 @@ void keepJudgedMessages(QLoggingCategory *category)
         return;
     usersFilter(category);
     const char *name = category->categoryName();
-    if (!judged(name))
+    const bool warnings = judgedWarnings(name);
+    const bool debug = judgedDebug(name);
+    if (!warnings && !debug)
         return;
     {
-        const std::lock_guard lock(rulesGuard());
-        usersRules().insert(QByteArray(name),
-                            {category->isWarningEnabled(), category->isCriticalEnabled()});
+        Rules &rules = usersRules();
+        const std::lock_guard lock(rules.guard);
+        rules.shown.insert(QByteArray(name),
+                           {category->isDebugEnabled(),
+                            category->isWarningEnabled(),
+                            category->isCriticalEnabled()});
     }
-    category->setEnabled(QtWarningMsg, true);
-    category->setEnabled(QtCriticalMsg, true);
+    if (debug)
+        category->setEnabled(QtDebugMsg, true);
+    if (warnings && kept.warnings)
+        category->setEnabled(QtWarningMsg, true);
+    if (warnings && kept.criticals)
+        category->setEnabled(QtCriticalMsg, true);
 }
 
 } // namespace
 
 void install()
 {
-    if (!qtFilter)
-        qtFilter = QLoggingCategory::installFilter(keepJudgedMessages);
+    if (qtFilter)
+        return;
+    // Whether Qt counts critical messages towards QT_FATAL_WARNINGS too has changed between its
+    // releases: where warnings are fatal, critical messages are left to the user's rules too.
+    const bool fatalWarnings = madeFatalByQt("QT_FATAL_WARNINGS");
+    kept = {!fatalWarnings, !fatalWarnings && !madeFatalByQt("QT_FATAL_CRITICALS")};
+    qtFilter = QLoggingCategory::installFilter(keepJudgedMessages);
 }
 
 bool userShows(QtMsgType type, const char *category)
 {
-    if ((type != QtWarningMsg && type != QtCriticalMsg) || !judged(category) || !qtFilter)
+    const bool judged = type == QtDebugMsg                              ? judgedDebug(category)
+                        : type == QtWarningMsg || type == QtCriticalMsg ? judgedWarnings(category)
+                                                                        : false;
+    if (!judged || !qtFilter)
         return true;
-    const std::lock_guard lock(rulesGuard());
-    const auto rules = usersRules().constFind(QByteArray(category ? category : "default"));
-    if (rules == usersRules().constEnd())
+    Rules &usersRules = LoggingFilter::usersRules();
+    const std::lock_guard lock(usersRules.guard);
+    const auto rules = usersRules.shown.constFind(QByteArray(category ? category : "default"));
+    if (rules == usersRules.shown.constEnd())
         return true;
-    return type == QtWarningMsg ? rules->warning : rules->critical;
+    switch (type) {
+    case QtDebugMsg:
+        return rules->debug;
+    case QtWarningMsg:
+        return rules->warning;
+    default:
+        return rules->critical;
+    }
 }
 
 } // namespace LoggingFilter

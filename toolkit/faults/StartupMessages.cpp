@@ -6,8 +6,6 @@
 
 #include <QRegularExpression>
 
-#include <utility>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -52,20 +50,15 @@ StartupMessages::StartupMessages(int argc, char **argv)
                             const QString &text) { handle(type, context, text); })
 {}
 
-StartupMessages::~StartupMessages()
-{
-    const QList<Message> held = std::exchange(m_held, {});
-    for (const Message &message : held) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        m_interception.passOn(message.type, context, message.text);
-    }
-}
-
 void StartupMessages::handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg)
         reportStartupError(explain(text));
-    m_held.append({type, QByteArray(context.category ? context.category : ""), text});
+    // Qt's debug messages say nothing of a failure, but for its loader's of a library.
+    const QByteArray category(context.category ? context.category : "");
+    if (type != QtDebugMsg || category == "qt.core.library")
+        m_seen.append({type, category, text});
+    m_interception.passOn(type, context, text);
 }
 
 QString StartupMessages::platformSource() const
@@ -85,12 +78,22 @@ QString StartupMessages::explain(const QString &fatal) const
         uR"re(Could not load the Qt platform plugin "([^"]*)".*even though it was found)re"_s);
     static const QRegularExpression available(
         uR"re(Available platform plugins are: ([^\n]*?)\.?\s*$)re"_s);
+    // The one message that says why a platform plugin's library could not be loaded (dlopen()'s
+    // error), written by Qt's loader as a debug message, which the logging filter keeps enabled.
+    static const QRegularExpression platformNotLoaded(
+        uR"re(^"[^"]*/platforms/[^"/]*" cannot load: (.+)$)re"_s);
 
     bool noDisplay = false;
     QStringList missing;
     QStringList failed;
     QStringList details;
-    for (const Message &message : m_held) {
+    for (const Message &message : m_seen) {
+        if (message.category == "qt.core.library") {
+            const auto match = platformNotLoaded.match(message.text.trimmed());
+            if (match.hasMatch() && !details.contains(match.captured(1)))
+                details.append(match.captured(1));
+            continue;
+        }
         if (message.category == "qt.qpa.xcb"
             && message.text.contains("could not connect to display"_L1, Qt::CaseInsensitive))
             noDisplay = true;

@@ -8,18 +8,18 @@
 #include <QtGlobal>
 
 /*
-    Holds back and explains Qt's messages while the widgets start. Qt explains a failure there in
-    warnings, then ends the process with a fatal message (abort(), a core dump). The warnings are
-    held back; a fatal message becomes a start-up error whose message says what failed and what
-    to do. When the widgets have started, the warnings held back are passed on as they would have
-    been.
+    Explains Qt's failures while the widgets start. Qt explains a failure there in messages, then
+    ends the process with a fatal message (abort(), a core dump). Its messages are shown at once,
+    as Qt shows them, where the user's rules let them through; a copy of what they say is kept,
+    so that a fatal message becomes a start-up error whose message says what failed and what to
+    do, told after them.
 */
 class StartupMessages
 {
 public:
-    //! Starts holding back; \a argc and \a argv are the command line Qt reads its options from.
+    //! Starts explaining; \a argc and \a argv are the command line Qt reads its options from.
     StartupMessages(int argc, char **argv);
-    ~StartupMessages();
+    ~StartupMessages() = default;
     StartupMessages(const StartupMessages &) = delete;
     StartupMessages &operator=(const StartupMessages &) = delete;
 
@@ -37,6 +37,6 @@ private:
 
     QString m_platformOption;
     QString m_displayOption;
-    QList<Message> m_held;
+    QList<Message> m_seen; // what start-up's messages said, for the explanation of a failure
     MessageInterception m_interception;
 };
