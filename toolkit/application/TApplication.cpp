@@ -191,7 +191,7 @@ void TApplication::Initialize()
     char **argv = m_argc ? m_argv : noArguments;
     PlatformChoice::apply(argc, argv);
     {
-        const StartupMessages heldBack(argc, argv);
+        const StartupMessages explained(argc, argv);
         m_widgets = std::make_unique<GuardedApplication>(argc, argv);
     }
     DisplayConnection::remember();

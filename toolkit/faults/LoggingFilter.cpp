@@ -115,8 +115,9 @@ void install()
 {
     if (qtFilter)
         return;
-    // Whether Qt counts critical messages towards QT_FATAL_WARNINGS too has changed between its
-    // releases: where warnings are fatal, critical messages are left to the user's rules too.
+    // Qt 6.4 and 6.8 count critical messages towards QT_FATAL_CRITICALS alone. Where warnings
+    // are fatal, critical messages are left to the user's rules all the same, should a release
+    // count them with the warnings.
     const bool fatalWarnings = madeFatalByQt("QT_FATAL_WARNINGS");
     kept = {!fatalWarnings, !fatalWarnings && !madeFatalByQt("QT_FATAL_CRITICALS")};
     qtFilter = QLoggingCategory::installFilter(keepJudgedMessages);
