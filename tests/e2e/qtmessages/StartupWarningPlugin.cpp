@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A generic plugin of Qt's, which Qt loads while the widgets start (QT_QPA_GENERIC_PLUGINS): it
 // writes one warning there, with the file, line and function it was written at, and ends the
-// event loop once that runs. Its specification names the warning's category: "default" for
-// qWarning(), "qpa" for a category of the platform's, which the toolkit judges.
+// event loop once that runs. What follows its key ("startupwarning:qpa") names the warning's
+// category: "default" for qWarning(), "qpa" for a category of the platform's, which the toolkit
+// judges.
 #include <QCoreApplication>
 #include <QGenericPlugin>
 #include <QLoggingCategory>
@@ -21,10 +22,10 @@ class StartupWarningPlugin : public QGenericPlugin
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "StartupWarningPlugin.json")
 
 public:
-    QObject *create(const QString &key, const QString &specification) override
+    QObject *create(const QString &key, const QString &argument) override
     {
         Q_UNUSED(key);
-        if (specification == u"qpa"_s)
+        if (argument == u"qpa"_s)
             qCWarning(platformCategory, "a warning of the plugin's while the widgets start");
         else
             qWarning("a warning of the plugin's while the widgets start");
