@@ -19,6 +19,7 @@
 #include <QSize>
 #include <QStringList>
 
+#include <array>
 #include <iterator>
 #include <limits>
 
@@ -268,6 +269,7 @@ void FormStreamReader::readControl()
     QWidget *control = ControlConstructors[kind](parent);
     control->setObjectName(name);
     m_objects.append(control);
+    m_kinds.append(kind);
 }
 
 void FormStreamReader::readProperty()
@@ -363,13 +365,18 @@ void FormStreamReader::readBuddy()
 
 void FormStreamReader::callLoaded()
 {
-    // Called by its index: QMetaObject::invokeMethod() by name would build and look up the
-    // signature again for each control.
+    // Called by its index, looked up once for each class: QMetaObject::invokeMethod() by name
+    // would build and look up the signature again for each control.
+    constexpr int notLookedUp = -2;
+    std::array<int, std::size(ControlClasses)> loaded;
+    loaded.fill(notLookedUp);
     for (qsizetype i = 1; i < m_objects.size(); ++i) {
-        QObject *control = m_objects.at(i);
-        const QMetaObject *metaObject = control->metaObject();
-        if (const int index = metaObject->indexOfMethod("Loaded()"); index >= 0)
-            metaObject->method(index).invoke(control, Qt::DirectConnection);
+        const qsizetype kind = m_kinds.at(i - 1);
+        const QMetaObject *metaObject = ControlClasses[kind];
+        if (loaded[kind] == notLookedUp)
+            loaded[kind] = metaObject->indexOfMethod("Loaded()");
+        if (loaded[kind] >= 0)
+            metaObject->method(loaded[kind]).invoke(m_objects.at(i), Qt::DirectConnection);
     }
 }
 

@@ -51,5 +51,6 @@ private:
     QString m_source;
     FormStreamBytes m_in{QByteArrayView()};
     QList<QObject *> m_objects; // the window, then each control in order
+    QList<qsizetype> m_kinds;   // each control's class, by its place in ControlClasses
     int m_items = 0;
 };
