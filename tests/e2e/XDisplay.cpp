@@ -277,6 +277,56 @@ qint64 XDisplay::processId(WindowId window) const
     return d->processId(window);
 }
 
+QList<QImage> XDisplay::netWmIcon(WindowId window) const
+{
+    const Atom netWmIcon = XInternAtom(d->display, "_NET_WM_ICON", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    QList<QImage> images;
+    // Read whole (a length in 32-bit units that no icon reaches), as CARDINALs: width, height,
+    // then the pixels of each image, one after another. Xlib gives each as a long.
+    if (XGetWindowProperty(d->display,
+                           window,
+                           netWmIcon,
+                           0,
+                           1 << 24,
+                           False,
+                           XA_CARDINAL,
+                           &type,
+                           &format,
+                           &count,
+                           &remaining,
+                           &data)
+            == Success
+        && type == XA_CARDINAL && format == 32 && remaining == 0) {
+        const auto *values = reinterpret_cast<const unsigned long *>(data);
+        unsigned long at = 0;
+        while (count - at >= 2) {
+            const unsigned long width = values[at];
+            const unsigned long height = values[at + 1];
+            at += 2;
+            if (width == 0 || height == 0 || width > 1024 || height > 1024
+                || (count - at) / width < height) {
+                images.clear();
+                break;
+            }
+            QImage image(int(width), int(height), QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    line[x] = QRgb(values[at++]);
+            }
+            images.append(image);
+        }
+    }
+    if (data)
+        XFree(data);
+    return images;
+}
+
 bool XDisplay::wasMapped(const QString &name, qint64 processId) const
 {
     return d->seen.contains({name, processId});

@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -78,6 +79,9 @@ public:
 
     QString netWmName(WindowId window) const; //!< _NET_WM_NAME; the name above is WM_NAME
     qint64 processId(WindowId window) const;  //!< _NET_WM_PID, or -1
+    //! The images of _NET_WM_ICON, in its order, each in QImage::Format_ARGB32 as the property
+    //! holds it; none when the window has none, or one that is not whole.
+    QList<QImage> netWmIcon(WindowId window) const;
     //! The client area, in root window coordinates.
     QRect geometry(WindowId window) const;
     //! What the window shows now, or a null image when it is not viewable.

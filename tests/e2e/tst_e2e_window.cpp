@@ -60,6 +60,7 @@ private slots:
     void showsForm1AndClosesLikeFromAWindowManager_data();
     void showsForm1AndClosesLikeFromAWindowManager();
     void drawsForm1();
+    void givesTheWindowManagerItsIcon();
     void reportsTheMissingDescriptionInABox();
     void endsWhenItsWindowIsDestroyedFromOutside();
     void opensWhenStartUpIsSteppedInADebugger();
@@ -236,6 +237,26 @@ void tst_E2eWindow::drawsForm1()
     QVERIFY(!screenshot.isNull());
     QVERIFY(screenshot.save(u"brisquel-Form1.png"_s));
     QVERIFY2(shown, "the window stays blank; see brisquel-Form1.png");
+}
+
+// The icon a window manager shows for the window (_NET_WM_ICON): each of the program's images, the
+// smallest first, with the pixels of its PNG image as Qt gives a window manager a PNG image's
+// (premultiplied, as a pixmap holds it, and back).
+void tst_E2eWindow::givesTheWindowManagerItsIcon()
+{
+    if (!launcher.isEmpty())
+        QSKIP("Under Wine the window manager's icon is Wine's, made from the Windows icons");
+    QList<QImage> expected;
+    for (const int size : {16, 32, 48, 64}) {
+        const QImage png(u":/icons/%1.png"_s.arg(size), "png");
+        QVERIFY(!png.isNull());
+        expected.append(png.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                            .convertToFormat(QImage::Format_ARGB32));
+    }
+    QVERIFY2(start(brisquel), qPrintable(m_process.errorString()));
+    const XDisplay::WindowId window = waitForWindow(u"Form1"_s);
+    QVERIFY2(window, qPrintable(diagnostics()));
+    QCOMPARE(m_x->netWmIcon(window), expected);
 }
 
 // The box waits for its user as long as the user takes, and closes on a key.

@@ -7,12 +7,15 @@
 #include "FormStreamReader.h"
 #include "TFormLoader.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QMetaProperty>
 #include <QPixmap>
 #include <QTest>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +29,9 @@ private slots:
     void roundTripBuildsTheSameWindow();
     void refusals_data();
     void refusals();
+    void iconRoundTrip();
+    void iconRefusals_data();
+    void iconRefusals();
 
 private:
     QByteArray m_description; // as Qt Designer wrote it
@@ -219,6 +225,69 @@ void tst_FormStream::refusals()
         return;
     }
     QFAIL("the compiled form was read");
+}
+
+namespace {
+
+QByteArray written(const std::function<void(QDataStream &)> &write)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(FormStream::dataVersion);
+    write(out);
+    return bytes;
+}
+
+bool readIcon(const QByteArray &bytes, QIcon &icon)
+{
+    QDataStream in(bytes);
+    in.setVersion(FormStream::dataVersion);
+    QVariant value;
+    const bool read = FormStream::readValue(in, QMetaType::fromType<QIcon>(), value);
+    icon = value.value<QIcon>();
+    return read;
+}
+
+} // namespace
+
+// An icon made of images, as the builder makes them, comes back with the same images.
+void tst_FormStream::iconRoundTrip()
+{
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    QPixmap blue(32, 32);
+    blue.fill(Qt::blue);
+    QIcon icon(red);
+    icon.addPixmap(blue, QIcon::Disabled, QIcon::On);
+    QVERIFY(FormStream::carries(icon));
+    QIcon read;
+    QVERIFY(readIcon(written([&](QDataStream &out) { FormStream::writeValue(out, icon); }), read));
+    QCOMPARE(read.availableSizes(), icon.availableSizes());
+    QCOMPARE(read.pixmap(16).toImage(), red.toImage());
+    QCOMPARE(read.pixmap(32, QIcon::Disabled, QIcon::On).toImage(), blue.toImage());
+}
+
+// Qt's own reader of an icon takes an icon engine's name, and loads its plugin, and an image
+// without its pixels, and reads the file it names: the compiled form carries neither.
+void tst_FormStream::iconRefusals_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("a theme's icon")
+        << written([](QDataStream &out) { out << u"QThemeIconEngine"_s << u"document-open"_s; });
+    QTest::newRow("another engine")
+        << written([](QDataStream &out) { out << u"QSvgIconEngine"_s << QByteArray(); });
+    // A file that Qt reads: the program's own, here, where another stream could name any.
+    QTest::newRow("a file") << written([](QDataStream &out) {
+        out << u"QPixmapIconEngine"_s << qint32(1) << QPixmap() << u":/png/16.png"_s
+            << QSize(16, 16) << quint32(QIcon::Normal) << quint32(QIcon::Off);
+    });
+}
+
+void tst_FormStream::iconRefusals()
+{
+    QFETCH(QByteArray, bytes);
+    QIcon icon;
+    QVERIFY(!readIcon(bytes, icon));
 }
 
 QTEST_MAIN(tst_FormStream)

@@ -75,7 +75,16 @@ QByteArray choose(const QProcessEnvironment &environment, int argc, const char *
 
 void apply(int argc, const char *const *argv)
 {
-    const QByteArray platforms = choose(QProcessEnvironment::systemEnvironment(), argc, argv);
+    if (!qtHasX11AndWayland)
+        return;
+    // The variables choose() reads, taken alone: a copy of the whole environment costs more than
+    // the choice itself.
+    QProcessEnvironment environment;
+    for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "DISPLAY"}) {
+        if (qEnvironmentVariableIsSet(name))
+            environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    }
+    const QByteArray platforms = choose(environment, argc, argv);
     if (!platforms.isEmpty())
         qputenv("QT_QPA_PLATFORM", platforms);
 }

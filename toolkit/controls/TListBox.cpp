@@ -10,19 +10,26 @@
 
 TListBox::TListBox(QWidget *parent)
     : QListWidget(parent)
-    , m_delegate(new TItemHeightDelegate(this))
 {
     installToolkitAccessibility();
-    setItemDelegate(m_delegate);
 }
 
 int TListBox::ItemHeight() const
 {
-    return m_delegate->itemHeight();
+    return m_delegate ? m_delegate->itemHeight() : 0;
 }
 
+// Qt's own delegate draws the lines at the style's height, as the toolkit's does at 0: the
+// toolkit's is set only once a height is given (setting a delegate costs a list about 0.1 M
+// instructions at start-up, in the signals it connects).
 void TListBox::setItemHeight(int height)
 {
+    if (!m_delegate) {
+        if (height <= 0)
+            return;
+        m_delegate = new TItemHeightDelegate(this);
+        setItemDelegate(m_delegate);
+    }
     m_delegate->setItemHeight(height);
     doItemsLayout();
 }

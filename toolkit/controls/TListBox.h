@@ -30,5 +30,5 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
-    TItemHeightDelegate *m_delegate;
+    TItemHeightDelegate *m_delegate = nullptr; // once an ItemHeight is set
 };

@@ -10,6 +10,8 @@ using namespace Qt::StringLiterals;
 
 void registerBundledFonts()
 {
+    // Where the build carries none (BRISQUEL_CARRIES_FONTS), their folder is not even looked for.
+#ifdef BRISQUEL_CARRIES_FONTS
     static const bool registered = [] {
         const QDir fonts(u":/toolkit/fonts"_s);
         for (const QString &name : fonts.entryList(QDir::Files)) {
@@ -23,4 +25,5 @@ void registerBundledFonts()
         return true;
     }();
     Q_UNUSED(registered);
+#endif
 }

@@ -4,7 +4,11 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QIODevice>
+#include <QIcon>
 #include <QPalette>
+#include <QPixmap>
+#include <QSize>
 #include <QStringList>
 #include <QTransform>
 
@@ -39,7 +43,6 @@ bool readByQt(int type)
     case QMetaType::QSizePolicy:
     case QMetaType::QKeySequence:
     case QMetaType::QCursor:
-    case QMetaType::QIcon:
     case QMetaType::QPixmap:
         return true;
     default:
@@ -85,6 +88,44 @@ bool readStrings(QDataStream &in, QStringList &strings)
     return in.status() == QDataStream::Ok;
 }
 
+/*
+    An icon as Qt writes one that its pixmap engine holds, the only kind the builder makes (from
+    images of the program's resources): the engine's name, then each image with the file it came
+    from, its size, mode and state. Qt's own reader would also take another engine's name, and load
+    that engine's plugin, or an entry without its image, and read the file it names (any file of
+    the machine); here the image alone is taken, as Qt would keep it.
+*/
+constexpr qint32 maxIconImages = 64;
+
+bool readIcon(QDataStream &in, QIcon &icon)
+{
+    QString engine;
+    in >> engine;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    if (engine.isEmpty())
+        return true; // a null icon
+    if (engine != "QPixmapIconEngine"_L1)
+        return false;
+    qint32 count = 0;
+    in >> count;
+    if (count < 0 || count > maxIconImages)
+        return false;
+    for (qint32 i = 0; i < count; ++i) {
+        QPixmap pixmap;
+        QString file;
+        QSize size;
+        quint32 mode = 0;
+        quint32 state = 0;
+        in >> pixmap >> file >> size >> mode >> state;
+        if (in.status() != QDataStream::Ok || pixmap.isNull() || mode > QIcon::Selected
+            || state > QIcon::Off)
+            return false;
+        icon.addPixmap(pixmap, QIcon::Mode(mode), QIcon::State(state));
+    }
+    return true;
+}
+
 } // namespace
 
 bool FormStream::carries(const QVariant &value)
@@ -92,6 +133,17 @@ bool FormStream::carries(const QVariant &value)
     const int type = value.metaType().id();
     if (readByQt(type) || type == QMetaType::QStringList || type == QMetaType::QFont)
         return true;
+    if (type == QMetaType::QIcon) {
+        // What the program will read back (readIcon()).
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(dataVersion);
+        writeValue(out, value);
+        QDataStream in(bytes);
+        in.setVersion(dataVersion);
+        QIcon icon;
+        return readIcon(in, icon) && in.atEnd();
+    }
     if (type == QMetaType::QBrush)
         return carriedBrush(value.value<QBrush>());
     if (type == QMetaType::QPalette) {
@@ -113,6 +165,9 @@ QString FormStream::notCarried(const QVariant &value)
     if (value.metaType().id() == QMetaType::QBrush || value.metaType().id() == QMetaType::QPalette)
         return u"a gradient or a texture is not one the program's compiled form carries: use a "
                "colour"_s;
+    if (value.metaType().id() == QMetaType::QIcon)
+        return u"an icon that is not made of images is not one the program's compiled form "
+               "carries: use images from the program's resources"_s;
     return u"a %1 is not a value the program's compiled form carries"_s.arg(
         QLatin1StringView(value.metaType().name()));
 }
@@ -191,6 +246,13 @@ bool FormStream::readValue(QDataStream &in, QMetaType type, QVariant &value)
         if (!readBrush(in, brush))
             return false;
         value = brush;
+        return true;
+    }
+    case QMetaType::QIcon: {
+        QIcon icon;
+        if (!readIcon(in, icon))
+            return false;
+        value = icon;
         return true;
     }
     case QMetaType::QPalette: {

@@ -9,7 +9,6 @@
 #include "TEventBinding.h"
 #include "TForm.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -20,19 +19,22 @@
 #include <QSize>
 #include <QStringList>
 
+#include <array>
+#include <iterator>
 #include <limits>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QMetaObject *controlClass(QStringView name)
+// The control class of that name, by its place in ControlClasses; -1 for none.
+qsizetype controlClass(QStringView name)
 {
-    for (const QMetaObject *metaObject : ControlClasses) {
-        if (QLatin1StringView(metaObject->className()) == name)
-            return metaObject;
+    for (qsizetype i = 0; i < qsizetype(std::size(ControlClasses)); ++i) {
+        if (QLatin1StringView(ControlClasses[i]->className()) == name)
+            return i;
     }
-    return nullptr;
+    return -1;
 }
 
 // Places and sizes within the range the description's readers take: a window's pixels.
@@ -79,33 +81,36 @@ void FormStreamReader::fail(const QString &reason)
 
 void FormStreamReader::checkRead()
 {
-    if (m_in.status() != QDataStream::Ok) {
-        fail(u"the compiled form ends before its end, or is damaged at byte %1"_s.arg(
-            m_in.device()->pos()));
+    if (m_in.failed()) {
+        fail(u"the compiled form ends before its end, or is damaged at byte %1"_s.arg(m_in.pos()));
     }
 }
 
 QByteArray FormStreamReader::name()
 {
-    QByteArray name;
-    m_in >> name;
+    // Copied: Qt's look-ups by name take it ended by a zero.
+    const QByteArrayView name = m_in.bytes();
     checkRead();
-    return name;
+    return name.toByteArray();
 }
 
 QString FormStreamReader::text()
 {
-    QString text;
-    m_in >> text;
+    QString text = m_in.text();
     checkRead();
     return text;
 }
 
+quint16 FormStreamReader::number()
+{
+    const quint16 number = m_in.number16();
+    checkRead();
+    return number;
+}
+
 QObject *FormStreamReader::object()
 {
-    quint16 number = 0;
-    m_in >> number;
-    checkRead();
+    const quint16 number = this->number();
     if (number >= m_objects.size())
         fail(u"the compiled form names the control %1, of %2"_s.arg(number).arg(m_objects.size()));
     return m_objects.at(number);
@@ -137,44 +142,33 @@ void FormStreamReader::build(const QByteArray &stream)
         fail(u"it is %1 bytes long, more than the %2 a window's description may be"_s.arg(
             QString::number(stream.size()), QString::number(FormBuilder::maxDescriptionSize)));
     }
-    QByteArray bytes = stream; // shared, not copied
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    m_in.setDevice(&buffer);
-    m_in.setVersion(FormStream::dataVersion);
+    m_in = FormStreamBytes(stream);
     readHeader();
     m_objects.append(&m_form);
     for (;;) {
-        quint8 tag = 0;
-        m_in >> tag;
+        const quint8 tag = m_in.byte();
         checkRead();
         if (tag == quint8(FormStream::Record::End))
             break;
         readRecord(tag);
     }
     if (!m_in.atEnd())
-        fail(u"the compiled form goes on after its end, at byte %1"_s.arg(buffer.pos()));
-    m_in.setDevice(nullptr);
+        fail(u"the compiled form goes on after its end, at byte %1"_s.arg(m_in.pos()));
 }
 
 void FormStreamReader::readHeader()
 {
-    char signature[FormStream::signatureSize] = {};
-    if (m_in.readRawData(signature, FormStream::signatureSize) != FormStream::signatureSize
-        || QByteArrayView(signature, FormStream::signatureSize)
-               != QByteArrayView(FormStream::signature, FormStream::signatureSize)) {
+    if (m_in.raw(FormStream::signatureSize)
+        != QByteArrayView(FormStream::signature, FormStream::signatureSize)) {
         fail(u"it is not a compiled form: it does not begin with the signature TPF0"_s);
     }
-    quint16 version = 0;
-    m_in >> version;
-    checkRead();
+    const quint16 version = number();
     if (version != FormStream::version) {
         fail(u"it is a compiled form of version %1, and this program reads version %2: compile "
              "the form again for this program"_s.arg(version)
                  .arg(FormStream::version));
     }
-    quint32 qtVersion = 0;
-    m_in >> qtVersion;
+    const quint32 qtVersion = m_in.number32();
     checkRead();
     // Values are written as Qt writes them; a Qt older than the one that wrote them, or of
     // another major version, may not read them back.
@@ -204,10 +198,10 @@ void FormStreamReader::readRecord(quint8 tag)
         readProperty();
         break;
     case Record::Size: {
-        QSize size;
-        m_in >> size;
-        checkRead();
-        m_form.resize(size);
+        QVariant size;
+        if (!m_in.value(QMetaType::fromType<QSize>(), size))
+            checkRead();
+        m_form.resize(size.toSize());
         break;
     }
     case Record::Dynamic: {
@@ -265,24 +259,25 @@ void FormStreamReader::readControl()
     QWidget *parent = widget();
     const QString className = text();
     const QString name = text();
-    const QMetaObject *metaObject = controlClass(className);
-    if (!metaObject) {
+    const qsizetype kind = controlClass(className);
+    if (kind < 0) {
         fail(u"control %1 is of class %2, which the toolkit does not know: compile the form "
              "again for this program"_s.arg(name, className));
     }
     if (m_objects.size() > FormBuilder::maxControls)
         fail(u"it holds more than %1 controls"_s.arg(FormBuilder::maxControls));
-    auto *control = qobject_cast<QWidget *>(metaObject->newInstance(Q_ARG(QWidget *, parent)));
-    Q_ASSERT(control);
+    QWidget *control = ControlConstructors[kind](parent);
     control->setObjectName(name);
     m_objects.append(control);
+    m_kinds.append(kind);
 }
 
 void FormStreamReader::readProperty()
 {
     QObject *target = object();
     const QByteArray property = name();
-    const QByteArray type = name();
+    const QByteArrayView type = m_in.bytes();
+    checkRead();
     const QMetaObject *metaObject = target->metaObject();
     const int index = metaObject->indexOfProperty(property.constData());
     const auto where
@@ -296,12 +291,12 @@ void FormStreamReader::readProperty()
     const QMetaType wanted = meta.isEnumType() ? QMetaType::fromType<int>() : meta.metaType();
     if (type != wanted.name()) {
         fail(u"%1: the compiled form holds a %2, where the property is a %3"_s.arg(
-            where(), QString::fromLatin1(type), QLatin1StringView(wanted.name())));
+            where(), QString::fromLatin1(type.toByteArray()), QLatin1StringView(wanted.name())));
     }
     QVariant value;
-    if (!FormStream::readValue(m_in, wanted, value)) {
+    if (!m_in.value(wanted, value)) {
         checkRead();
-        fail(u"%1: a %2 cannot be read"_s.arg(where(), QString::fromLatin1(type)));
+        fail(u"%1: a %2 cannot be read"_s.arg(where(), QLatin1StringView(wanted.name())));
     }
     // An enumeration's value is one of its keys, a set's made of them: a property's setter may
     // take no other.
@@ -347,9 +342,7 @@ void FormStreamReader::readConnection()
 
 void FormStreamReader::readTabOrder()
 {
-    quint16 count = 0;
-    m_in >> count;
-    checkRead();
+    const quint16 count = number();
     QWidget *previous = nullptr;
     for (quint16 i = 0; i < count; ++i) {
         QWidget *stop = widget();
@@ -364,9 +357,7 @@ void FormStreamReader::readBuddy()
     auto *label = qobject_cast<QLabel *>(object());
     if (!label)
         fail(u"the compiled form gives a buddy to a control that is no label"_s);
-    quint16 number = 0;
-    m_in >> number;
-    checkRead();
+    const quint16 number = this->number();
     if (number >= m_objects.size())
         fail(u"the compiled form names the control %1, of %2"_s.arg(number).arg(m_objects.size()));
     label->setBuddy(number == 0 ? nullptr : static_cast<QWidget *>(m_objects.at(number)));
@@ -374,10 +365,18 @@ void FormStreamReader::readBuddy()
 
 void FormStreamReader::callLoaded()
 {
+    // Called by its index, looked up once for each class: QMetaObject::invokeMethod() by name
+    // would build and look up the signature again for each control.
+    constexpr int notLookedUp = -2;
+    std::array<int, std::size(ControlClasses)> loaded;
+    loaded.fill(notLookedUp);
     for (qsizetype i = 1; i < m_objects.size(); ++i) {
-        QObject *control = m_objects.at(i);
-        if (control->metaObject()->indexOfMethod("Loaded()") >= 0)
-            QMetaObject::invokeMethod(control, "Loaded", Qt::DirectConnection);
+        const qsizetype kind = m_kinds.at(i - 1);
+        const QMetaObject *metaObject = ControlClasses[kind];
+        if (loaded[kind] == notLookedUp)
+            loaded[kind] = metaObject->indexOfMethod("Loaded()");
+        if (loaded[kind] >= 0)
+            metaObject->method(loaded[kind]).invoke(m_objects.at(i), Qt::DirectConnection);
     }
 }
 

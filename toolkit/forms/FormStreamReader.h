@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "FormStreamBytes.h"
+
 #include <QByteArray>
-#include <QDataStream>
 #include <QList>
 #include <QString>
 
@@ -37,6 +38,7 @@ private:
     void readReference();
     void readEvent();
     void callLoaded();
+    quint16 number();
     QObject *object();
     QWidget *widget();
     int method(const QMetaObject *metaObject, const QByteArray &signature, const char *kind);
@@ -47,7 +49,8 @@ private:
 
     TForm &m_form;
     QString m_source;
-    QDataStream m_in;
+    FormStreamBytes m_in{QByteArrayView()};
     QList<QObject *> m_objects; // the window, then each control in order
+    QList<qsizetype> m_kinds;   // each control's class, by its place in ControlClasses
     int m_items = 0;
 };

@@ -54,6 +54,7 @@ private slots:
     void choice_data();
     void choice();
     void applySetsTheProcesssEnvironment();
+    void applyReadsTheSessionType();
     void applyKeepsTheUsersPlatform();
 
 private:
@@ -151,6 +152,21 @@ void tst_PlatformChoice::applySetsTheProcesssEnvironment()
     qputenv("WAYLAND_DISPLAY", "wayland-0");
     qputenv("DISPLAY", ":0");
     CommandLine commandLine({u"file.txt"_s});
+    PlatformChoice::apply(commandLine.argc(), commandLine.argv());
+    if (withX11)
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray(PlatformChoice::x11First));
+    else
+        QVERIFY(!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
+}
+
+// Wayland's session without WAYLAND_DISPLAY (a terminal whose environment lost it).
+void tst_PlatformChoice::applyReadsTheSessionType()
+{
+    qunsetenv("QT_QPA_PLATFORM");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    qputenv("DISPLAY", ":0");
+    CommandLine commandLine({});
     PlatformChoice::apply(commandLine.argc(), commandLine.argv());
     if (withX11)
         QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray(PlatformChoice::x11First));

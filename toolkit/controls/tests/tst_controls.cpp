@@ -248,8 +248,17 @@ void tst_Controls::listBoxAddAppendsAndReturnsIndex()
     QCOMPARE(list.Items[1], u"a"_s);
     QCOMPARE(list.currentRow(), -1);
 
+    const int styleHeight = list.sizeHintForRow(0);
+    QVERIFY(styleHeight > 0);
+    QCOMPARE(list.ItemHeight(), 0);
+    list.setItemHeight(0);
+    QCOMPARE(list.sizeHintForRow(0), styleHeight);
     list.setItemHeight(30);
+    QCOMPARE(list.ItemHeight(), 30);
     QCOMPARE(list.sizeHintForRow(0), 30);
+    list.setItemHeight(0);
+    QCOMPARE(list.ItemHeight(), 0);
+    QCOMPARE(list.sizeHintForRow(0), styleHeight);
 }
 
 void tst_Controls::labelSizesItselfToItsCaption()
