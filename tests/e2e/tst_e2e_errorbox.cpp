@@ -6,6 +6,7 @@
 #include "XDisplay.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -13,6 +14,17 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
+#include <utility>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -44,10 +56,15 @@ private slots:
     void endsAtOnceWithoutABox();
     void shownWithStandardErrorClosed_data();
     void shownWithStandardErrorClosed();
+    void shownAfterTheProgramWasHeld_data();
+    void shownAfterTheProgramWasHeld();
 
 private:
     void addRows();
-    bool start(const QString &how, const QString &platform, bool standardErrorClosed = false);
+    bool start(const QString &how,
+               const QString &platform,
+               bool standardErrorClosed = false,
+               const QStringList &arguments = {});
     QString standardError();
     QString diagnostics();
 
@@ -90,11 +107,21 @@ void tst_E2eErrorBox::addRows()
     QTest::newRow("an error escapes a worker thread")
         << u"throw-on-a-thread"_s
         << uR"re(^std::runtime_error : exit_program: an error that escapes a worker thread$)re"_s;
+    // One report, whichever thread comes first; the other goes no further, and the box is shown.
+    QTest::newRow("qFatal on two worker threads at once")
+        << u"fatal-on-two-threads-at-once"_s
+        << uR"re(^EFatalError : Qt stopped the program: exit_program: a fatal message on a worker thread$)re"_s;
+    QTest::newRow("qFatal on a worker thread and the GUI thread at once")
+        << u"fatal-on-a-thread-and-the-gui-thread-at-once"_s
+        << uR"re(^EFatalError : Qt stopped the program: exit_program: a fatal message on (a worker|the GUI) thread$)re"_s;
 }
 
 // Standard error is a pipe, as for a program started from a desktop's menu; or, where
 // \a standardErrorClosed, the program is started with its standard error closed.
-bool tst_E2eErrorBox::start(const QString &how, const QString &platform, bool standardErrorClosed)
+bool tst_E2eErrorBox::start(const QString &how,
+                            const QString &platform,
+                            bool standardErrorClosed,
+                            const QStringList &arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, platform);
@@ -104,7 +131,7 @@ bool tst_E2eErrorBox::start(const QString &how, const QString &platform, bool st
     if (standardErrorClosed)
         m_program.start(u"sh"_s, {u"-c"_s, u"exec \"$0\" \"$1\" 2>&-"_s, exitProgram, how});
     else
-        m_program.start(exitProgram, {how});
+        m_program.start(exitProgram, QStringList{how} + arguments);
     return m_program.waitForStarted();
 }
 
@@ -213,6 +240,157 @@ void tst_E2eErrorBox::shownWithStandardErrorClosed()
                         + diagnostics()));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), exitCodeOfUnhandledError);
+}
+
+void tst_E2eErrorBox::shownAfterTheProgramWasHeld_data()
+{
+    QTest::addColumn<bool>("traced");
+    // As at a debugger's breakpoint in all-stop mode, or by job control: every thread stopped.
+    QTest::newRow("stopped past the bound, then continued") << false;
+    // As by a debugger that holds the GUI thread alone, or that the user takes time in.
+    QTest::newRow("traced by a debugger while running past the bound") << true;
+}
+
+namespace {
+
+#ifdef Q_OS_LINUX
+// Whether process \a processId is stopped, as /proc/PID/stat says ("T").
+bool stopped(qint64 processId)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(processId));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype name = text.lastIndexOf(')');
+    return name >= 0 && text.mid(name + 2, 1) == "T";
+}
+
+// A debugger's part: a process of its own that traces \a processId (PTRACE_SEIZE, which leaves
+// it running) until the test lets it go, when it ends and the system detaches it.
+class Tracer
+{
+public:
+    explicit Tracer(qint64 processId)
+    {
+        int ready[2] = {-1, -1};
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(m_release, O_CLOEXEC) != 0)
+            return;
+        m_process = ::fork();
+        if (m_process == 0) {
+            // Only system calls, in the child of a process with threads. The test's end of the
+            // pipe is closed here too, for the read below to end when the test closes its own.
+            ::close(m_release[1]);
+            const char seized = ::ptrace(PTRACE_SEIZE, pid_t(processId), nullptr, nullptr) == 0;
+            if (::write(ready[1], &seized, 1) != 1)
+                ::_exit(1);
+            char end = 0;
+            while (::read(m_release[0], &end, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char seized = 0;
+        m_tracing = m_process > 0 && ::read(ready[0], &seized, 1) == 1 && seized;
+        ::close(ready[0]);
+    }
+
+    ~Tracer() { release(); }
+
+    bool tracing() const { return m_tracing; }
+
+    void release()
+    {
+        for (int &end : m_release) {
+            if (end >= 0)
+                ::close(std::exchange(end, -1));
+        }
+        if (m_process > 0)
+            ::waitpid(std::exchange(m_process, -1), nullptr, 0);
+    }
+
+private:
+    int m_release[2] = {-1, -1};
+    pid_t m_process = -1;
+    bool m_tracing = false;
+};
+#endif
+
+} // namespace
+
+// A worker's fatal message waits for the GUI thread to take the box up, for a bound of the
+// process's running: the process held past it, stopped or traced by a debugger, is not ended by
+// it, and once let go shows the box. The bound is set short here; the program holds its GUI
+// thread (reading its standard input) until the test lets it go.
+void tst_E2eErrorBox::shownAfterTheProgramWasHeld()
+{
+    QFETCH(bool, traced);
+#ifndef Q_OS_LINUX
+    Q_UNUSED(traced);
+    QSKIP("The program is stopped and traced with Linux's calls");
+#else
+    constexpr auto bound = 2s;
+    // The hold is the test's input: longer than the bound, by more than a busy machine's delays.
+    constexpr auto hold = 3 * bound;
+    QVERIFY2(start(u"fatal-on-a-thread-while-the-gui-thread-is-held"_s,
+                   u"xcb"_s,
+                   false,
+                   {QString::number(std::chrono::milliseconds(bound).count())}),
+             qPrintable(m_program.errorString()));
+    const QRegularExpression report(
+        reportHeader
+            + uR"re(\nEFatalError : Qt stopped the program: exit_program: a fatal message on a worker thread$)re"_s,
+        QRegularExpression::MultilineOption);
+    // Woken by what the program writes to its standard error, not its standard output.
+    m_program.setReadChannel(QProcess::StandardError);
+    const QDeadlineTimer written(startTimeout);
+    while (!report.match(standardError()).hasMatch() && !written.hasExpired()
+           && m_program.state() == QProcess::Running)
+        m_program.waitForReadyRead(int(qMax<qint64>(written.remainingTime(), 1)));
+    QVERIFY2(report.match(standardError()).hasMatch(), qPrintable(diagnostics()));
+
+    // Still running, with its own process id (0 would name the test's process group).
+    const auto pid = pid_t(m_program.processId());
+    QVERIFY2(m_program.state() == QProcess::Running && pid > 0, qPrintable(diagnostics()));
+    std::unique_ptr<Tracer> tracer;
+    if (traced) {
+        tracer = std::make_unique<Tracer>(pid);
+        if (!tracer->tracing())
+            QSKIP("The system lets this test trace no process (ptrace)");
+        QVERIFY2(
+            !m_program.waitForFinished(int(std::chrono::milliseconds(hold).count())),
+            qPrintable(u"the traced program was ended while its box waited: "_s + diagnostics()));
+    } else {
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        QDeadlineTimer stopping(exitTimeout);
+        while (!stopped(pid) && !stopping.hasExpired())
+            std::this_thread::sleep_for(10ms);
+        QVERIFY2(stopped(pid), qPrintable(diagnostics()));
+        std::this_thread::sleep_for(hold);
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+    }
+    QVERIFY(m_program.write("\n") == 1);
+
+    XDisplay::WindowId box = 0;
+    m_x->waitUntil(
+        [&] {
+            box = m_x->mappedWindow(u"Error"_s, m_program.processId());
+            return box != 0 || m_program.waitForFinished(0);
+        },
+        QDeadlineTimer(startTimeout));
+    QVERIFY2(box, qPrintable(diagnostics()));
+    if (tracer)
+        tracer->release();
+    QVERIFY2(m_x->sendDeleteWindow(box), "the Error box does not take WM_DELETE_WINDOW");
+    QVERIFY2(m_program.waitForFinished(int(std::chrono::milliseconds(exitTimeout).count())),
+             qPrintable(u"the program is still running after its Error box was closed: "_s
+                        + diagnostics()));
+    const QString errors = standardError();
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(errors));
+    QVERIFY2(errors.contains(u"\nexit_program: the Error box is shown by the GUI thread\n"_s),
+             qPrintable(errors));
+    QCOMPARE(errors.count(u"An unhandled exception occurred"_s), 1);
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_E2eErrorBox)
