@@ -6,6 +6,7 @@
 #include "XDisplay.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +23,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -254,15 +256,33 @@ void tst_E2eErrorBox::shownAfterTheProgramWasHeld_data()
 namespace {
 
 #ifdef Q_OS_LINUX
-// Whether process \a processId is stopped, as /proc/PID/stat says ("T").
-bool stopped(qint64 processId)
+// The state of process \a processId as /proc/PID/stat gives it ('T' stopped, 'Z' ended but not
+// yet waited for), or 0 when it is gone.
+char processState(qint64 processId)
 {
     QFile stat(u"/proc/%1/stat"_s.arg(processId));
     if (!stat.open(QIODevice::ReadOnly))
-        return false;
+        return 0;
     const QByteArray text = stat.readAll();
     const qsizetype name = text.lastIndexOf(')');
-    return name >= 0 && text.mid(name + 2, 1) == "T";
+    return name >= 0 && text.size() > name + 2 ? text[name + 2] : 0;
+}
+
+// Whether the thread named \a name of process \a processId is blocked in a futex wait, as
+// /proc/PID/task/TID/syscall says: the number of the system call it is in comes first.
+bool waitsOnAFutex(qint64 processId, const QByteArray &name)
+{
+    const QString tasks = u"/proc/%1/task"_s.arg(processId);
+    for (const QString &id : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + u'/' + id + u"/comm"_s);
+        QFile syscall(tasks + u'/' + id + u"/syscall"_s);
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name
+            || !syscall.open(QIODevice::ReadOnly))
+            continue;
+        if (syscall.readAll().split(' ').value(0) == QByteArray::number(SYS_futex))
+            return true;
+    }
+    return false;
 }
 
 // A debugger's part: a process of its own that traces \a processId (PTRACE_SEIZE, which leaves
@@ -356,15 +376,22 @@ void tst_E2eErrorBox::shownAfterTheProgramWasHeld()
         tracer = std::make_unique<Tracer>(pid);
         if (!tracer->tracing())
             QSKIP("The system lets this test trace no process (ptrace)");
+        // An end would not be told to the test while the tracer lives; its state tells it.
+        std::this_thread::sleep_for(hold);
         QVERIFY2(
-            !m_program.waitForFinished(int(std::chrono::milliseconds(hold).count())),
+            processState(pid) != 0 && processState(pid) != 'Z',
             qPrintable(u"the traced program was ended while its box waited: "_s + diagnostics()));
     } else {
+        // Stopped once the worker waits for the box, its bound running.
+        QDeadlineTimer waiting(exitTimeout);
+        while (!waitsOnAFutex(pid, "failing worker") && !waiting.hasExpired())
+            std::this_thread::sleep_for(10ms);
+        QVERIFY2(waitsOnAFutex(pid, "failing worker"), qPrintable(diagnostics()));
         QCOMPARE(::kill(pid, SIGSTOP), 0);
         QDeadlineTimer stopping(exitTimeout);
-        while (!stopped(pid) && !stopping.hasExpired())
+        while (processState(pid) != 'T' && !stopping.hasExpired())
             std::this_thread::sleep_for(10ms);
-        QVERIFY2(stopped(pid), qPrintable(diagnostics()));
+        QVERIFY2(processState(pid) == 'T', qPrintable(diagnostics()));
         std::this_thread::sleep_for(hold);
         QCOMPARE(::kill(pid, SIGCONT), 0);
     }

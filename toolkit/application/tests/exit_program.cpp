@@ -233,6 +233,7 @@ void fatalOnAThreadWhileTheGuiThreadIsHeld(int boundMs)
     qApp->installEventFilter(new ErrorBoxWatch(qApp));
     QThread *thread
         = QThread::create([] { qFatal("exit_program: a fatal message on a worker thread"); });
+    thread->setObjectName(u"failing worker"_s); // the test finds it by this name
     thread->setParent(qApp);
     thread->start();
     char line[16];
