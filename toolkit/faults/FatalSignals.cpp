@@ -215,7 +215,9 @@ void onFault(int signal, siginfo_t *info, void *)
     switch (signal) {
     case SIGSEGV:
         // Told as an overflow only where the fault is known to be one, at the stack's end.
-        if (sender == 0 && info && HandlerStacks::isStackOverflow(info->si_addr))
+        // Only a fault of the processor's (si_code > 0) has its address in si_addr.
+        if (sender == 0 && info && info->si_code > 0
+            && HandlerStacks::isStackOverflow(info->si_addr))
             reportAndExit("failed with a stack overflow (SIGSEGV)", "SIGSEGV", sender);
         reportAndExit("failed with a memory access fault (SIGSEGV)", "SIGSEGV", sender);
     case SIGBUS:

@@ -246,7 +246,13 @@ void fatalOnAThreadWhileTheGuiThreadIsHeld(int boundMs)
 void overflowOnAThread(const QString &how)
 {
     const auto overflow = [] { overflowThreadStack(0); };
-    if (how == u"stack-overflow-on-a-std-thread"_s) {
+    if (how == u"null-access-on-a-std-thread"_s) {
+        // A memory access fault that is no overflow.
+        std::thread([] {
+            int *volatile nowhere = nullptr;
+            *nowhere = 1;
+        }).detach();
+    } else if (how == u"stack-overflow-on-a-std-thread"_s) {
         std::thread(overflow).detach();
     } else if (how == u"stack-overflow-on-a-qthread"_s) {
         QThread *thread = QThread::create(overflow);
@@ -366,7 +372,7 @@ void ProgramMain()
         const int boundMs = QCoreApplication::arguments().value(2).toInt();
         new AfterFirstPaint(*ExitForm,
                             [boundMs] { fatalOnAThreadWhileTheGuiThreadIsHeld(boundMs); });
-    } else if (how.startsWith(u"stack-overflow-on-a-"_s))
+    } else if (how.startsWith(u"stack-overflow-on-a-"_s) || how == u"null-access-on-a-std-thread"_s)
         new AfterFirstPaint(*ExitForm, [how] { overflowOnAThread(how); });
     else if (how == u"warn-then-close"_s) {
         // Of Qt's kind and of the platform's, which the toolkit must judge whatever the user's

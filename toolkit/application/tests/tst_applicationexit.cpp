@@ -137,6 +137,11 @@ void tst_ApplicationExit::exitStatus_data()
             << uR"re(^EFatalError : The program failed with a stack overflow \(SIGSEGV\) while its window was open\.)re"_s
             << LoggingRules::None;
     }
+    // Any other memory access fault on a thread is told as one, and no more.
+    QTest::newRow("a std-thread writes through a null pointer while the window is open")
+        << u"null-access-on-a-std-thread"_s << 217
+        << uR"re(^EFatalError : The program failed with a memory access fault \(SIGSEGV\) while its window was open\.)re"_s
+        << LoggingRules::None;
     QTest::newRow("threads abort at once while the window is open")
         << u"aborts-on-threads-while-running"_s << 217
         << uR"re(^EFatalError : The program was aborted \(SIGABRT\) while its window was open\.)re"_s
@@ -193,7 +198,8 @@ void tst_ApplicationExit::exitStatus()
     if (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s
         || how == u"segv-sent-at-start-up"_s || how == u"a-program-it-starts-ends-by-sigpipe"_s
         || how == u"abort-at-start-up"_s || how == u"abort-while-running"_s
-        || how == u"aborts-on-threads-while-running"_s || how.startsWith(u"stack-overflow-on-a-"_s))
+        || how == u"aborts-on-threads-while-running"_s || how.startsWith(u"stack-overflow-on-a-"_s)
+        || how == u"null-access-on-a-std-thread"_s)
         QSKIP("Faults are reported from POSIX signals");
     // Wine, where these tests run, ignores a job's limit on memory, gives a thread any stack
     // that fits in a 32-bit size, and keeps a byte of its own for every page reserved: no thread
@@ -209,7 +215,7 @@ void tst_ApplicationExit::exitStatus()
 #endif
     if (addressSanitizer
         && (how == u"fault-at-start-up"_s || how.contains(u"stack-overflow"_s)
-            || how == u"segv-sent-at-start-up"_s))
+            || how == u"null-access-on-a-std-thread"_s || how == u"segv-sent-at-start-up"_s))
         QSKIP("AddressSanitizer reports faults itself, and the program leaves them to it");
     if (addressSanitizer && (how == u"xcb-out-of-memory"_s || how == u"no-room-for-the-window"_s))
         QSKIP("AddressSanitizer's allocator ends the program itself when it runs out of memory");
