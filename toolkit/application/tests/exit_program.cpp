@@ -249,7 +249,7 @@ void overflowOnAThread(const QString &how)
     if (how == u"null-access-on-a-std-thread"_s) {
         // A memory access fault that is no overflow.
         std::thread([] {
-            int *volatile nowhere = nullptr;
+            volatile int *volatile nowhere = nullptr;
             *nowhere = 1;
         }).detach();
     } else if (how == u"stack-overflow-on-a-std-thread"_s) {
