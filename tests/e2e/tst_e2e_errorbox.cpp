@@ -69,6 +69,8 @@ private:
                const QStringList &arguments = {});
     QString standardError();
     QString diagnostics();
+    XDisplay::WindowId waitForTheBox();
+    void closeTheBoxAndSeeTheEnd(XDisplay::WindowId box);
 
     QTemporaryDir m_runtimeDirectory;
     std::unique_ptr<XDisplay> m_x;
@@ -153,6 +155,34 @@ QString tst_E2eErrorBox::diagnostics()
         standardError());
 }
 
+// The program's Error box once it is mapped, or 0 when the program ended first.
+XDisplay::WindowId tst_E2eErrorBox::waitForTheBox()
+{
+    XDisplay::WindowId box = 0;
+    m_x->waitUntil(
+        [&] {
+            box = m_x->mappedWindow(u"Error"_s, m_program.processId());
+            return box != 0 || m_program.waitForFinished(0);
+        },
+        QDeadlineTimer(startTimeout));
+    return box;
+}
+
+// Closing the box ends the program with 217, the GUI thread having shown it, after one report.
+void tst_E2eErrorBox::closeTheBoxAndSeeTheEnd(XDisplay::WindowId box)
+{
+    QVERIFY2(m_x->sendDeleteWindow(box), "the Error box does not take WM_DELETE_WINDOW");
+    QVERIFY2(m_program.waitForFinished(int(std::chrono::milliseconds(exitTimeout).count())),
+             qPrintable(u"the program is still running after its Error box was closed: "_s
+                        + diagnostics()));
+    const QString errors = standardError();
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(errors));
+    QVERIFY2(errors.contains(u"\nexit_program: the Error box is shown by the GUI thread\n"_s),
+             qPrintable(errors));
+    QCOMPARE(errors.count(u"An unhandled exception occurred"_s), 1);
+}
+
 void tst_E2eErrorBox::shownByTheGuiThread_data()
 {
     addRows();
@@ -164,13 +194,7 @@ void tst_E2eErrorBox::shownByTheGuiThread()
     QFETCH(QString, message);
     QVERIFY2(start(how, u"xcb"_s), qPrintable(m_program.errorString()));
 
-    XDisplay::WindowId box = 0;
-    m_x->waitUntil(
-        [&] {
-            box = m_x->mappedWindow(u"Error"_s, m_program.processId());
-            return box != 0 || m_program.waitForFinished(0);
-        },
-        QDeadlineTimer(startTimeout));
+    const XDisplay::WindowId box = waitForTheBox();
     QVERIFY2(box, qPrintable(diagnostics()));
 
     // The report was written before the box was shown.
@@ -182,16 +206,7 @@ void tst_E2eErrorBox::shownByTheGuiThread()
     QVERIFY2(report.match(standardError()).hasMatch(), qPrintable(diagnostics()));
     QVERIFY2(m_program.state() == QProcess::Running, qPrintable(diagnostics()));
 
-    QVERIFY2(m_x->sendDeleteWindow(box), "the Error box does not take WM_DELETE_WINDOW");
-    QVERIFY2(m_program.waitForFinished(int(std::chrono::milliseconds(exitTimeout).count())),
-             qPrintable(u"the program is still running after its Error box was closed: "_s
-                        + diagnostics()));
-    const QString errors = standardError();
-    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(errors));
-    QVERIFY2(errors.contains(u"\nexit_program: the Error box is shown by the GUI thread\n"_s),
-             qPrintable(errors));
-    QCOMPARE(errors.count(u"An unhandled exception occurred"_s), 1);
+    closeTheBoxAndSeeTheEnd(box);
 }
 
 void tst_E2eErrorBox::endsAtOnceWithoutABox_data()
@@ -228,13 +243,7 @@ void tst_E2eErrorBox::shownWithStandardErrorClosed()
 {
     QFETCH(QString, how);
     QVERIFY2(start(how, u"xcb"_s, true), qPrintable(m_program.errorString()));
-    XDisplay::WindowId box = 0;
-    m_x->waitUntil(
-        [&] {
-            box = m_x->mappedWindow(u"Error"_s, m_program.processId());
-            return box != 0 || m_program.waitForFinished(0);
-        },
-        QDeadlineTimer(startTimeout));
+    const XDisplay::WindowId box = waitForTheBox();
     QVERIFY2(box, qPrintable(diagnostics()));
     QVERIFY2(m_x->sendDeleteWindow(box), "the Error box does not take WM_DELETE_WINDOW");
     QVERIFY2(m_program.waitForFinished(int(std::chrono::milliseconds(exitTimeout).count())),
@@ -397,26 +406,11 @@ void tst_E2eErrorBox::shownAfterTheProgramWasHeld()
     }
     QVERIFY(m_program.write("\n") == 1);
 
-    XDisplay::WindowId box = 0;
-    m_x->waitUntil(
-        [&] {
-            box = m_x->mappedWindow(u"Error"_s, m_program.processId());
-            return box != 0 || m_program.waitForFinished(0);
-        },
-        QDeadlineTimer(startTimeout));
+    const XDisplay::WindowId box = waitForTheBox();
     QVERIFY2(box, qPrintable(diagnostics()));
     if (tracer)
         tracer->release();
-    QVERIFY2(m_x->sendDeleteWindow(box), "the Error box does not take WM_DELETE_WINDOW");
-    QVERIFY2(m_program.waitForFinished(int(std::chrono::milliseconds(exitTimeout).count())),
-             qPrintable(u"the program is still running after its Error box was closed: "_s
-                        + diagnostics()));
-    const QString errors = standardError();
-    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(errors));
-    QVERIFY2(errors.contains(u"\nexit_program: the Error box is shown by the GUI thread\n"_s),
-             qPrintable(errors));
-    QCOMPARE(errors.count(u"An unhandled exception occurred"_s), 1);
+    closeTheBoxAndSeeTheEnd(box);
 #endif
 }
 
