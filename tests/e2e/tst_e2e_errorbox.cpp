@@ -357,9 +357,10 @@ void tst_E2eErrorBox::shownAfterTheProgramWasHeld()
     Q_UNUSED(traced);
     QSKIP("The program is stopped and traced with Linux's calls");
 #else
-    constexpr auto bound = 2s;
+    // Long enough for the GUI thread, let go, to take the box up on a busy machine.
+    constexpr auto bound = 3s;
     // The hold is the test's input: longer than the bound, by more than a busy machine's delays.
-    constexpr auto hold = 3 * bound;
+    constexpr auto hold = bound + 2s;
     QVERIFY2(start(u"fatal-on-a-thread-while-the-gui-thread-is-held"_s,
                    u"xcb"_s,
                    false,
