@@ -16,8 +16,8 @@
 */
 namespace HandlerStacks {
 
-//! Notes where the calling thread's stack lies, for isStackOverflow(): threads started after the
-//! program's first do so themselves, the main thread calls this.
+//! Notes where the calling thread's stack lies, for isStackOverflow(). Every thread started
+//! through pthread_create() does so as it starts; the main thread calls this itself.
 void noteThisThreadsStack();
 
 //! Whether \a address, where a memory access fault was, lies in the guard below the calling
