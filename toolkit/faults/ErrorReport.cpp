@@ -10,9 +10,12 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cxxabi.h>
 #include <functional>
 #include <memory>
@@ -20,6 +23,10 @@
 
 #if __has_include(<unistd.h>)
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <fcntl.h>
 #endif
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -165,33 +172,132 @@ QString summary(const std::exception_ptr &error)
 namespace {
 
 // One report: a thread that fails while another reports (the display's watch and Qt's exit() on
-// the main thread, threads that fail together) lets the first report be written, then ends the
-// process, a box of the first report's or not.
+// the main thread, threads that fail together) lets the first report be written and shown, and
+// goes no further: the first one ends the process, a box of its report's or not, and every way it
+// can take is bounded.
 std::atomic<bool> reporting = false;
-std::atomic<bool> reportWritten = false;
+// On the thread that reports: a failure inside its own report ends the process at once.
+thread_local bool reportingHere = false;
 
-// Whether this thread is the one to report; where another is, it does not return.
-void reportOnce()
+// The first report, once it waits for the GUI thread to show it in the box. Written before
+// boxPending is set, read only after it is seen set.
+QString pendingReport;
+std::atomic<bool> boxPending = false;
+// Set by the GUI thread when it takes the box up, which it does once.
+std::atomic<bool> boxTaken = false;
+QSemaphore taken;
+
+// On the GUI thread: shows the first report's box, and ends the process once it is closed.
+void takeUpTheBox()
 {
-    if (!reporting.exchange(true))
+    if (boxTaken.exchange(true))
         return;
-    reportWritten.wait(false);
+    taken.release();
+    if (canShowMessageBox())
+        showErrorBox(pendingReport);
     exitOnError();
 }
 
-void writeReport(const QString &report)
+[[noreturn]] void waitForTheEnd()
 {
-    writeToStandardError(report);
-    reportWritten = true;
-    reportWritten.notify_all();
+    for (;;)
+        QThread::sleep(3600);
+}
+
+// Whether this thread is the one to report; where another is, it does not return. The GUI thread
+// that fails while another thread's report waits for it takes that box up at once, where
+// \a mayShowTheBox: it would otherwise leave it to the bound, and the user would see no box.
+void reportOnce(bool mayShowTheBox)
+{
+    if (!reporting.exchange(true)) {
+        reportingHere = true;
+        return;
+    }
+    if (reportingHere)
+        exitOnError();
+    if (mayShowTheBox && onGuiThread()) {
+        // Where the first report is to have no box, the first thread ends the process instead.
+        boxPending.wait(false);
+        takeUpTheBox();
+        // The box was taken up already, by this thread: it failed again under the box.
+        exitOnError();
+    }
+    waitForTheEnd();
+}
+
+#ifdef Q_OS_LINUX
+// Whether a debugger traces the process: /proc/self/status names its tracer. The file is the
+// main thread's, to which a debugger attaches first (gdb attaches to every thread).
+bool traced()
+{
+    const int status = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (status < 0)
+        return false;
+    char text[4096];
+    ssize_t size = 0;
+    for (ssize_t got = 1; got > 0 && size < ssize_t(sizeof(text)) - 1; size += got) {
+        got = read(status, text + size, sizeof(text) - 1 - size);
+        if (got < 0 && errno == EINTR)
+            got = 0;
+        else if (got < 0)
+            break;
+    }
+    close(status);
+    text[size < 0 ? 0 : size] = '\0';
+    const char *tracer = std::strstr(text, "\nTracerPid:");
+    return tracer && std::strtol(tracer + std::strlen("\nTracerPid:"), nullptr, 10) != 0;
+}
+#elif defined(Q_OS_WIN)
+bool traced()
+{
+    return IsDebuggerPresent();
+}
+#else
+bool traced()
+{
+    return false;
+}
+#endif
+
+std::atomic<qint64> guiThreadTakesItUpMs = 10'000;
+
+/*
+    Waits for the GUI thread to take up the box, for a bound that counts the time the process
+    runs, and not the time it is held stopped: at a debugger's breakpoint, or by SIGSTOP (job
+    control, a desktop's "stop process"). No clock counts that time alone (the process's CPU time
+    does not run while it waits either, the very case the bound is for); the bound is waited in
+    short slices instead, each counted for no more than its own length however long it took, so
+    that a stop costs the bound one slice at most. A process that a debugger traces is never
+    ended by the bound at all: a debugger may hold the GUI thread alone (gdb's non-stop mode)
+    while this thread runs on.
+*/
+bool guiThreadTookItUp()
+{
+    using namespace std::chrono;
+    constexpr milliseconds slice = 100ms;
+    const milliseconds bound{guiThreadTakesItUpMs.load()};
+    milliseconds counted{0};
+    for (;;) {
+        const steady_clock::time_point start = steady_clock::now();
+        if (taken.tryAcquire(1, int(slice.count())))
+            return true;
+        counted += std::min(duration_cast<milliseconds>(steady_clock::now() - start), slice);
+        if (counted >= bound && !traced())
+            return false;
+    }
 }
 
 } // namespace
 
+void setGuiThreadTakesItUpBound(std::chrono::milliseconds bound)
+{
+    guiThreadTakesItUpMs = bound.count();
+}
+
 void reportAndExit(const QString &report)
 {
-    reportOnce();
-    writeReport(report);
+    reportOnce(true);
+    writeToStandardError(report);
     // A program started from a desktop launcher has nobody reading its standard error.
     if (standardErrorIsTerminal() || !platformDraws())
         exitOnError();
@@ -202,26 +308,22 @@ void reportAndExit(const QString &report)
     }
     // Another thread's report is shown by the GUI thread, which ends the program when the box is
     // closed; this thread never goes on with what failed on it. The GUI thread takes the box up
-    // from its event loop; where it does not come to it (it waits for this very thread, or is
-    // held up), the program ends with the report written, and no box.
-    static QSemaphore taken;
-    postToGuiThread([report] {
-        taken.release();
-        if (canShowMessageBox())
-            showErrorBox(report);
+    // from its event loop, or at once where it fails itself meanwhile; where it does not come to
+    // it (it waits for this very thread, or is held up), the program ends with the report
+    // written, and no box.
+    pendingReport = report;
+    boxPending = true;
+    boxPending.notify_all();
+    postToGuiThread([] { takeUpTheBox(); });
+    if (!guiThreadTookItUp())
         exitOnError();
-    });
-    constexpr int guiThreadTakesItUpMs = 10'000;
-    if (!taken.tryAcquire(1, guiThreadTakesItUpMs))
-        exitOnError();
-    for (;;)
-        QThread::sleep(3600);
+    waitForTheEnd();
 }
 
 void reportWithoutBoxAndExit(const QString &report)
 {
-    reportOnce();
-    writeReport(report);
+    reportOnce(false);
+    writeToStandardError(report);
     exitOnError();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <exception>
 #include <vector>
 
@@ -29,10 +30,17 @@ QString summary(const std::exception_ptr &error);
     reaches no terminal and a display is there, and ends the process with status 217 once the box
     is closed, or at once when there is no box to show. Called on another thread, it writes the
     report there; the box is shown by the GUI thread, from its event loop, and the calling thread
-    goes no further. When the GUI thread does not take the box up within seconds (it waits for
-    the calling thread, say), the process ends with the report written and no box.
+    goes no further. When the GUI thread does not take the box up within seconds of the process's
+    running (it waits for the calling thread, say), the process ends with the report written and
+    no box; the time it is held stopped does not count, and a process that a debugger traces is
+    never ended so. A thread that fails while another reports goes no further either; the GUI
+    thread that does so shows the box of the report that waits for it.
 */
 [[noreturn]] void reportAndExit(const QString &report);
+
+//! How long reportAndExit() waits for the GUI thread to take its box up: 10 s unless a test
+//! program on the toolkit sets it, so that its test need not hold the program longer.
+void setGuiThreadTakesItUpBound(std::chrono::milliseconds bound);
 
 //! Writes \a report to standard error and ends the process with status 217, showing no box:
 //! for errors that leave no display to show one on (the widgets could not start, or their

@@ -3,6 +3,7 @@
 
 #include "BoundedWrite.h"
 #include "ErrorReport.h"
+#include "HandlerStacks.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -55,8 +56,8 @@ constexpr int faults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 struct sigaction previousFaultActions[std::size(faults)]{};
 bool faultsHandled[std::size(faults)]{};
 
-// A stack overflow leaves no stack to run a handler on: the handler has a stack of its own, on
-// the main thread, where start-up runs.
+// A stack overflow leaves no stack to run a handler on: the handler has a stack of its own, here
+// on the main thread, and on every other thread one that HandlerStacks gives it as it starts.
 alignas(16) char handlerStack[64 * 1024];
 stack_t previousHandlerStack{};
 bool handlerStackSet = false;
@@ -213,6 +214,11 @@ void onFault(int signal, siginfo_t *info, void *)
     const pid_t sender = senderOf(info);
     switch (signal) {
     case SIGSEGV:
+        // Told as an overflow only where the fault is known to be one, at the stack's end.
+        // Only a fault of the processor's (si_code > 0) has its address in si_addr.
+        if (sender == 0 && info && info->si_code > 0
+            && HandlerStacks::isStackOverflow(info->si_addr))
+            reportAndExit("failed with a stack overflow (SIGSEGV)", "SIGSEGV", sender);
         reportAndExit("failed with a memory access fault (SIGSEGV)", "SIGSEGV", sender);
     case SIGBUS:
         reportAndExit("failed with a bus error (SIGBUS)", "SIGBUS", sender);
@@ -340,6 +346,7 @@ void arm(const QString &step)
     // backtrace() loads its unwinder on first use, which allocates: never first in a signal.
     void *frame = nullptr;
     backtrace(&frame, 1);
+    HandlerStacks::noteThisThreadsStack();
     handleFaults();
     armed = true;
 }

@@ -12,8 +12,9 @@ class QWidget;
     Short of memory, some libraries fail with a fault (SIGSEGV, or SIGBUS, SIGILL, SIGFPE) or an
     abort (SIGABRT: a failed allocation, or a report that could not be made for want of memory)
     instead of an error. Such a signal ends the program with the same kind of report as any
-    unhandled error, unless a handler of the process's own (a sanitizer's) was there first. On
-    the main thread the handler runs on a stack of its own, so a stack overflow is reported too.
+    unhandled error, unless a handler of the process's own (a sanitizer's) was there first. The
+    handler runs on a stack of its own on every thread (HandlerStacks), so that a stack overflow
+    is reported too, and named so where the fault lies at the end of the thread's stack.
 
     Only what is known to be a failure is reported: a program that waits (for its user, for a
     slow answer, for a debugger that holds it) is never ended.

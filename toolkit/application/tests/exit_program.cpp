@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A program on the toolkit that ends in the way its argument names, for tst_applicationexit.
+#include "ErrorReport.h"
 #include "TApplication.h"
 
 #include <QApplication>
@@ -18,9 +19,13 @@
 #include <functional>
 #include <latch>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #ifdef Q_OS_LINUX
+#include <dlfcn.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +55,16 @@ int overflowStack(int depth)
     volatile char frame[4096];
     frame[0] = char(depth);
     return depth < overflowDepth ? overflowStack(depth + 1) + frame[0] : 0;
+}
+
+// A stack overflow on a thread: frames smaller than a page, each one written at both ends, so
+// that the overflow meets the thread's guard page rather than stepping over it.
+int overflowThreadStack(int depth)
+{
+    volatile char frame[512];
+    frame[0] = char(depth);
+    frame[sizeof(frame) - 1] = char(depth);
+    return depth < overflowDepth ? overflowThreadStack(depth + 1) + frame[0] : 0;
 }
 
 // Leaves the process \a room bytes of address space more than it has, as a limit on its memory
@@ -186,6 +201,90 @@ void failOnAThread(const QString &how)
     thread->start();
 }
 
+// Fatal messages on two threads at one moment: a worker's and another worker's, or the GUI
+// thread's.
+void fatalOnTwoThreadsAtOnce(bool onTheGuiThread)
+{
+    qApp->installEventFilter(new ErrorBoxWatch(qApp));
+    static std::latch together(2);
+    const auto fail = [] {
+        together.arrive_and_wait();
+        qFatal("exit_program: a fatal message on %s thread",
+               QThread::currentThread() == qApp->thread() ? "the GUI" : "a worker");
+    };
+    for (int i = onTheGuiThread ? 1 : 0; i < 2; ++i) {
+        QThread *thread = QThread::create(fail);
+        thread->setParent(qApp);
+        thread->start();
+    }
+    if (onTheGuiThread)
+        fail();
+}
+
+// A worker's fatal message while the GUI thread is held: it reads a line from standard input,
+// which the test writes when it lets it go. The box waits for the GUI thread for \a boundMs of
+// the process's running. A debugger (the test's stand-in for one) may trace the program.
+void fatalOnAThreadWhileTheGuiThreadIsHeld(int boundMs)
+{
+#ifdef Q_OS_LINUX
+    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
+#endif
+    ErrorReport::setGuiThreadTakesItUpBound(std::chrono::milliseconds(boundMs));
+    qApp->installEventFilter(new ErrorBoxWatch(qApp));
+    QThread *thread
+        = QThread::create([] { qFatal("exit_program: a fatal message on a worker thread"); });
+    thread->setObjectName(u"failing worker"_s); // the test finds it by this name
+    thread->setParent(qApp);
+    thread->start();
+    char line[16];
+    if (!std::fgets(line, sizeof(line), stdin))
+        qWarning("exit_program: standard input ended");
+}
+
+// A thread that overflows its stack, started by the C++ library, by Qt, by the C library, or by
+// glib (loaded as a library the program was not linked with, as Qt's plugins load it).
+void overflowOnAThread(const QString &how)
+{
+    const auto overflow = [] { overflowThreadStack(0); };
+    if (how == u"null-access-on-a-std-thread"_s) {
+        // A memory access fault that is no overflow.
+        std::thread([] {
+            volatile int *volatile nowhere = nullptr;
+            *nowhere = 1;
+        }).detach();
+    } else if (how == u"stack-overflow-on-a-std-thread"_s) {
+        std::thread(overflow).detach();
+    } else if (how == u"stack-overflow-on-a-qthread"_s) {
+        QThread *thread = QThread::create(overflow);
+        thread->setParent(qApp);
+        thread->start();
+    } else if (how == u"stack-overflow-on-a-pthread"_s) {
+#ifdef Q_OS_LINUX
+        pthread_t thread{};
+        const auto routine
+            = [](void *) -> void * { return reinterpret_cast<void *>(overflowThreadStack(0)); };
+        if (pthread_create(&thread, nullptr, routine, nullptr) != 0)
+            qFatal("exit_program: pthread_create failed");
+        pthread_detach(thread);
+#endif
+    } else {
+#ifdef Q_OS_LINUX
+        // glib's g_thread_new(): GThread *(const gchar *, GThreadFunc, gpointer).
+        using GThreadFunc = void *(*)(void *);
+        using NewThread = void *(*)(const char *, GThreadFunc, void *);
+        void *glib = dlopen("libglib-2.0.so.0", RTLD_NOW);
+        const auto newThread
+            = glib ? reinterpret_cast<NewThread>(dlsym(glib, "g_thread_new")) : nullptr;
+        if (!newThread)
+            qFatal("exit_program: no glib here");
+        newThread(
+            "overflow",
+            [](void *) -> void * { return reinterpret_cast<void *>(overflowThreadStack(0)); },
+            nullptr);
+#endif
+    }
+}
+
 // Threads of the program's that abort at one moment, as threads short of memory may: one report,
 // whichever thread makes it.
 void abortOnThreadsAtOnce()
@@ -265,6 +364,16 @@ void ProgramMain()
         new AfterFirstPaint(*ExitForm, [] { abortOnThreadsAtOnce(); });
     else if (how == u"fatal-on-a-thread"_s || how == u"throw-on-a-thread"_s)
         new AfterFirstPaint(*ExitForm, [how] { failOnAThread(how); });
+    else if (how == u"fatal-on-two-threads-at-once"_s)
+        new AfterFirstPaint(*ExitForm, [] { fatalOnTwoThreadsAtOnce(false); });
+    else if (how == u"fatal-on-a-thread-and-the-gui-thread-at-once"_s)
+        new AfterFirstPaint(*ExitForm, [] { fatalOnTwoThreadsAtOnce(true); });
+    else if (how == u"fatal-on-a-thread-while-the-gui-thread-is-held"_s) {
+        const int boundMs = QCoreApplication::arguments().value(2).toInt();
+        new AfterFirstPaint(*ExitForm,
+                            [boundMs] { fatalOnAThreadWhileTheGuiThreadIsHeld(boundMs); });
+    } else if (how.startsWith(u"stack-overflow-on-a-"_s) || how == u"null-access-on-a-std-thread"_s)
+        new AfterFirstPaint(*ExitForm, [how] { overflowOnAThread(how); });
     else if (how == u"warn-then-close"_s) {
         // Of Qt's kind and of the platform's, which the toolkit must judge whatever the user's
         // rules: shown only where these let them through.

@@ -98,9 +98,10 @@ void tst_ApplicationExit::exitStatus_data()
         << u"fault-at-start-up"_s << 217
         << uR"re(^EStartupError : Start-up failed with a memory access fault \(SIGSEGV\) while running the program's start-up code\.)re"_s
         << LoggingRules::None;
+    // An overflow is told as one where the fault lies at the end of the thread's stack.
     QTest::newRow("start-up overflows its stack")
         << u"stack-overflow-at-start-up"_s << 217
-        << uR"re(^EStartupError : Start-up failed with a memory access fault \(SIGSEGV\) while running the program's start-up code\.)re"_s
+        << uR"re(^EStartupError : Start-up failed with a stack overflow \(SIGSEGV\) while running the program's start-up code\.)re"_s
         << LoggingRules::None;
     QTest::newRow("start-up aborts")
         << u"abort-at-start-up"_s << 217
@@ -126,6 +127,20 @@ void tst_ApplicationExit::exitStatus_data()
     QTest::newRow("aborts while the window is open")
         << u"abort-while-running"_s << 217
         << uR"re(^EFatalError : The program was aborted \(SIGABRT\) while its window was open\.)re"_s
+        << LoggingRules::None;
+    // A thread whose stack overflows has a stack left for the report, whoever started it: the
+    // C++ library, Qt, the program itself through the C library, or glib, a library the program
+    // was not linked with.
+    for (const char *starter : {"std-thread", "qthread", "pthread", "glib-thread"}) {
+        QTest::addRow("a %s overflows its stack while the window is open", starter)
+            << u"stack-overflow-on-a-%1"_s.arg(QLatin1StringView(starter)) << 217
+            << uR"re(^EFatalError : The program failed with a stack overflow \(SIGSEGV\) while its window was open\.)re"_s
+            << LoggingRules::None;
+    }
+    // Any other memory access fault on a thread is told as one, and no more.
+    QTest::newRow("a std-thread writes through a null pointer while the window is open")
+        << u"null-access-on-a-std-thread"_s << 217
+        << uR"re(^EFatalError : The program failed with a memory access fault \(SIGSEGV\) while its window was open\.)re"_s
         << LoggingRules::None;
     QTest::newRow("threads abort at once while the window is open")
         << u"aborts-on-threads-while-running"_s << 217
@@ -183,7 +198,8 @@ void tst_ApplicationExit::exitStatus()
     if (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s
         || how == u"segv-sent-at-start-up"_s || how == u"a-program-it-starts-ends-by-sigpipe"_s
         || how == u"abort-at-start-up"_s || how == u"abort-while-running"_s
-        || how == u"aborts-on-threads-while-running"_s)
+        || how == u"aborts-on-threads-while-running"_s || how.startsWith(u"stack-overflow-on-a-"_s)
+        || how == u"null-access-on-a-std-thread"_s)
         QSKIP("Faults are reported from POSIX signals");
     // Wine, where these tests run, ignores a job's limit on memory, gives a thread any stack
     // that fits in a 32-bit size, and keeps a byte of its own for every page reserved: no thread
@@ -198,8 +214,8 @@ void tst_ApplicationExit::exitStatus()
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under with-xvfb.sh");
 #endif
     if (addressSanitizer
-        && (how == u"fault-at-start-up"_s || how == u"stack-overflow-at-start-up"_s
-            || how == u"segv-sent-at-start-up"_s))
+        && (how == u"fault-at-start-up"_s || how.contains(u"stack-overflow"_s)
+            || how == u"null-access-on-a-std-thread"_s || how == u"segv-sent-at-start-up"_s))
         QSKIP("AddressSanitizer reports faults itself, and the program leaves them to it");
     if (addressSanitizer && (how == u"xcb-out-of-memory"_s || how == u"no-room-for-the-window"_s))
         QSKIP("AddressSanitizer's allocator ends the program itself when it runs out of memory");
