@@ -116,12 +116,11 @@ void StartupFaultsTest::endsWithReport()
 
     QCOMPARE(process.exitStatus(), QProcess::NormalExit); // no signal, no core dump
     QVERIFY2(process.exitCode() == 217, qPrintable(errors));
-    QVERIFY2(lines.size() > 2, qPrintable(errors));
-    QVERIFY2(QRegularExpression(uR"re(^An unhandled exception occurred at \$[0-9A-F]+:$)re"_s)
-                 .match(lines[0])
-                 .hasMatch(),
-             qPrintable(errors));
-    QVERIFY2(QRegularExpression(message).match(lines[1]).hasMatch(), qPrintable(errors));
+    // Qt's own messages come first, as Qt writes them; the report follows them.
+    const qsizetype report = lines.indexOf(
+        QRegularExpression(uR"re(^An unhandled exception occurred at \$[0-9A-F]+:$)re"_s));
+    QVERIFY2(report >= 0 && report + 2 < lines.size(), qPrintable(errors));
+    QVERIFY2(QRegularExpression(message).match(lines[report + 1]).hasMatch(), qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(StartupFaultsTest)
