@@ -31,7 +31,7 @@ constexpr int packetHeaderBytes = 32;
 constexpr quint8 replyType = 1;
 constexpr quint8 exposeType = 12;
 constexpr quint8 genericEventType = 35;
-constexpr quint32 seedOfTheRandomBytes = 36;
+constexpr quint32 seedOfTheRandomBytes = 1;
 // Long enough for the client to wait for the reply: its requests have all been sent, and it has
 // nothing else to do.
 constexpr auto hugeReplyDelay = std::chrono::seconds(1);

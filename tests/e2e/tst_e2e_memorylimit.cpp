@@ -244,7 +244,9 @@ void tst_E2eMemoryLimit::endsWhenTheXLibraryCannotTakeAReply_data()
     The X server sends a reply larger than the memory left, as the widgets start: xcb cannot
     allocate it and closes the connection, but the thread that waits for the reply is never woken
     (libxcb 1.15 to 1.17), and the program, still inside QApplication's constructor, would wait
-    for ever. Nothing more comes from the server: the program must end by what xcb found.
+    for ever. Nothing more comes from the server: the program must end by what xcb found. The
+    program's own xcb_connect hands the connection to its watch in time; this fails the day Qt
+    opens the connection otherwise.
 */
 void tst_E2eMemoryLimit::endsWhenTheXLibraryCannotTakeAReply()
 {
@@ -269,12 +271,15 @@ void tst_E2eMemoryLimit::endsWhenTheXLibraryCannotTakeAReply()
     m_standardError += m_program.readAllStandardError();
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(diagnostics()));
-    const QRegularExpression report(
-        uR"re(^An unhandled exception occurred at \$[0-9A-F]+:\nEOutOfMemory : The program ran out of memory: the X library \(xcb\) could not allocate what its connection to the display %1 needed, and closed the connection \(XCB_CONN_CLOSED_MEM_INSUFFICIENT\)\.)re"_s
-            .arg(QRegularExpression::escape(display.display())),
-        QRegularExpression::MultilineOption);
-    QVERIFY2(report.match(QString::fromLocal8Bit(m_standardError)).hasMatch(),
-             qPrintable(diagnostics()));
+    // xcb's reason is told as xcb gave it: a stream that claims such a length says the same.
+    const QStringList lines = QString::fromLocal8Bit(m_standardError).split(u'\n');
+    const qsizetype report = lines.indexOf(
+        QRegularExpression(uR"re(^An unhandled exception occurred at \$[0-9A-F]+:$)re"_s));
+    QVERIFY2(report >= 0 && report + 1 < lines.size(), qPrintable(diagnostics()));
+    const QRegularExpression failure(
+        uR"re(^EDisplayError : The connection to the display %1 failed \(the X library, xcb, says XCB_CONN_CLOSED_MEM_INSUFFICIENT, )re"_s
+            .arg(QRegularExpression::escape(display.display())));
+    QVERIFY2(failure.match(lines[report + 1]).hasMatch(), qPrintable(diagnostics()));
 }
 
 // What is wrong with the program's end, which must be the start-up report and 217; empty when

@@ -75,13 +75,6 @@ void endOnDisplayFailure()
     QString className;
     QString message;
     switch (failure) {
-    case DisplayConnection::Failure::OutOfMemory:
-        className = u"EOutOfMemory"_s;
-        message = u"The program ran out of memory: the X library (xcb) could not allocate what "
-                  "its connection to the display %1 needed, and closed the connection "
-                  "(XCB_CONN_CLOSED_MEM_INSUFFICIENT). The program cannot go on without its "
-                  "display."_s.arg(display);
-        break;
     case DisplayConnection::Failure::Other:
         className = u"EDisplayError"_s;
         message = u"The connection to the display %1 failed (the X library, xcb, says %2). The "

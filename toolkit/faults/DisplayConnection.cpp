@@ -46,7 +46,6 @@ std::atomic<bool> isRemembered = false;
 // afterwards (below); the first is what it found.
 std::atomic<int> errorSeen = 0;
 
-
 // Set by watchFromTheStart() until the widgets have started: the first connection that xcb opens
 // then is Qt's, and is watched from the moment it opens. Main thread only.
 std::function<void()> onFailureAtStart;
@@ -361,12 +360,12 @@ bool serverClosedTheConnection()
 } // namespace
 
 /*
-    xcb reports a failed allocation as XCB_CONN_CLOSED_MEM_INSUFFICIENT (and a reply that claims
-    2 GiB or more, which it refuses to allocate, alike), but libxcb 1.15 to 1.17 then go on
-    reading: the packet it could not take in stays in its full input buffer, the next read asks
-    for nothing, gets nothing, and takes that for the end of the stream, overwriting the error
-    with XCB_CONN_ERROR. The first error seen is kept; an XCB_CONN_ERROR is told as what it is, a
-    connection that failed, since a stream that cannot be read leaves the same trace. A server
+    xcb closes the connection with XCB_CONN_CLOSED_MEM_INSUFFICIENT where it could not allocate a
+    packet, and where the display claimed a length of 2 GiB or more, which it refuses without
+    allocating anything: a stream that cannot be read says so as well, and nothing tells the two
+    apart. libxcb 1.15 to 1.17 then go on reading: the packet it could not take in stays in its
+    full input buffer, the next read asks for nothing, gets nothing, and takes that for the end of
+    the stream, overwriting the error with XCB_CONN_ERROR. The first error seen is kept. A server
     that ended or closed the connection has closed its end of the socket.
 */
 Failure failure()
@@ -374,8 +373,6 @@ Failure failure()
     switch (connectionError()) {
     case 0:
         return Failure::Working;
-    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
-        return Failure::OutOfMemory;
     case XCB_CONN_ERROR:
         return serverClosedTheConnection() ? Failure::Broken : Failure::Other;
     default:
@@ -393,8 +390,9 @@ QString failureReason()
         return QStringLiteral(
             "XCB_CONN_CLOSED_EXT_NOTSUPPORTED, the X server lacks an extension it needs");
     case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
-        return QStringLiteral(
-            "XCB_CONN_CLOSED_MEM_INSUFFICIENT, it could not allocate what it needed");
+        return QStringLiteral("XCB_CONN_CLOSED_MEM_INSUFFICIENT, it could not have the memory for "
+                              "what the display sent: too little was left, or the display "
+                              "claimed a length that xcb refuses");
     case XCB_CONN_CLOSED_REQ_LEN_EXCEED:
         return QStringLiteral(
             "XCB_CONN_CLOSED_REQ_LEN_EXCEED, a request was longer than the X server takes");

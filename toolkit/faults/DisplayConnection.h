@@ -11,17 +11,17 @@ class QWidget;
     The widgets' connection to the display they show their windows on. On X11 the connection can
     break under a running program: the X server ends, or closes the connection (xkill, a
     desktop's "force quit"), or the X library that carries it (xcb) cannot allocate the memory it
-    needs and closes it. Qt's platform layer then ends the process with exit(1), on the thread
-    that found it. The connection itself says why it closed, whatever Qt writes about it.
+    needs, or cannot read the display's stream, and closes it. Qt's platform layer then ends the
+    process with exit(1), on the thread that found it. The connection itself says why it closed,
+    whatever Qt writes about it.
 */
 namespace DisplayConnection {
 
 //! Why the connection to the display no longer works, as the connection says.
 enum class Failure {
-    Working,     //!< it works, or there is no connection to ask (a platform other than xcb)
-    Broken,      //!< the X server ended, or closed the connection
-    OutOfMemory, //!< the X library could not allocate what it needed, and closed the connection
-    Other,       //!< the X library closed it for another reason, which failureReason() names
+    Working, //!< it works, or there is no connection to ask (a platform other than xcb)
+    Broken,  //!< the X server ended, or closed the connection
+    Other,   //!< the X library closed it for the reason that failureReason() names
 };
 
 /*!
@@ -61,8 +61,7 @@ bool watchFromAThread(std::function<void()> onFailure);
 //! Why the remembered connection no longer works; Working while it works, or when none is
 //! remembered.
 Failure failure();
-//! xcb's reason for a failure other than Broken: its name for it (XCB_CONN_ERROR...) and what
-//! that means.
+//! xcb's reason for Failure::Other: its name for it (XCB_CONN_ERROR...) and what that means.
 QString failureReason();
 
 //! The display the widgets were started on, as the platform names it (":0"); empty where the
