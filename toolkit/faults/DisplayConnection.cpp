@@ -447,13 +447,16 @@ void watchNativeWindow(QWidget &, std::function<void()>) {}
     Qt's xcb platform opens its connection to the display inside QApplication's constructor
     (Xlib's XOpenDisplay calls xcb_connect), and waits there for the X server's answers; the
     program can ask Qt for the connection only once the constructor has returned. When the thread
-    of Qt's that reads the connection (QXcbEventQueue) cannot allocate a reply, libxcb sets the
-    connection's error and polls the socket again, while the main thread waits for that reply on
-    a condition that no one signals: the constructor would wait for ever. So the program defines
-    xcb_connect itself, which the dynamic linker binds before libxcb's (the executable exports it;
+    that reads the connection (Qt's QXcbEventQueue, or the main thread itself before it starts)
+    cannot allocate a reply, libxcb 1.15 to 1.17 set the connection's error, yet count the read
+    as done, since bytes came, and that thread polls the socket again, for ever: the server has
+    nothing more to send. The main thread waits for the reply on the condition variable of its
+    own that xcb's readers list holds, which only a thread that takes a reply in or stops reading
+    signals: the constructor would wait for ever. So the program defines xcb_connect itself, which
+    the dynamic linker binds before libxcb's (the executable exports it;
     toolkit/faults/CMakeLists.txt), hands the connection to the watch as it opens, and returns
-    what libxcb's returned. tst_e2e_memorylimit's startsOrEndsWhenAReplyCannotBeHad waits for ever
-    the day Qt opens its connection otherwise.
+    what libxcb's returned. tst_e2e_memorylimit's endsWhenTheXLibraryCannotTakeAReply waits for
+    ever the day Qt opens its connection otherwise.
 */
 extern "C" xcb_connection_t *xcb_connect(const char *displayName, int *screen)
 {
