@@ -2,6 +2,7 @@
 // The display goes away under the running program, each time on an X server of the test's own:
 // the program ends with its report and a defined exit status, never a crash, whatever logging
 // rules its user keeps.
+#include "DisplayProxy.h"
 #include "LoggingRules.h"
 #include "XDisplay.h"
 
@@ -46,10 +47,18 @@ private slots:
 
     void endsWithReport_data();
     void endsWithReport();
+    void endsWhenTheStreamFails_data();
+    void endsWhenTheStreamFails();
 
 private:
     bool startServer();
     void stopServer();
+    void startProgram(const QString &display,
+                      LoggingRules rules,
+                      const QString &configHome,
+                      const QString &workingDirectory);
+    XDisplay::WindowId waitForTheWindow(XDisplay &x);
+    QString endsWithAReport(const QString &workingDirectory);
 
     QTemporaryDir m_runtimeDirectory;
     int m_displayNumber = -1;
@@ -154,27 +163,13 @@ void tst_E2eDisplayLost::endsWithReport()
     // Started as from a desktop, in a folder of its own where a core dump would land.
     const QTemporaryDir workingDirectory;
     const QTemporaryDir configHome;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QVERIFY(applyLoggingRules(rules, environment, configHome.path()));
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    environment.remove(u"WAYLAND_DISPLAY"_s);
-    environment.insert(u"DISPLAY"_s, m_display);
-    environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeDirectory.path());
-    m_program.setProcessEnvironment(environment);
-    m_program.setWorkingDirectory(workingDirectory.path());
-    m_program.start(brisquel, {});
+    startProgram(m_display, rules, configHome.path(), workingDirectory.path());
     QVERIFY(m_program.waitForStarted());
 
     qputenv("DISPLAY", m_display.toLocal8Bit());
     auto x = std::make_unique<XDisplay>();
     QVERIFY2(x->isOpen(), qPrintable(u"cannot open the display "_s + m_display));
-    XDisplay::WindowId window = 0;
-    x->waitUntil(
-        [&] {
-            window = x->mappedWindow(u"Form1"_s, m_program.processId());
-            return window != 0 || m_program.waitForFinished(0);
-        },
-        QDeadlineTimer(startTimeout));
+    const XDisplay::WindowId window = waitForTheWindow(*x);
     QVERIFY2(window != 0, m_program.readAllStandardError().constData());
     // The test's own connection goes first: Xlib ends a client whose server vanishes.
     x.reset();
@@ -196,24 +191,118 @@ void tst_E2eDisplayLost::endsWithReport()
         break;
     }
 
-    QVERIFY2(m_program.waitForFinished(exitTimeoutMs), "the program is still running");
+    const QString report = endsWithAReport(workingDirectory.path());
+    if (QTest::currentTestFailed())
+        return;
     qInfo("the program ended %lld ms after the display was lost", sinceLoss.elapsed());
-    const QString errors = QString::fromLocal8Bit(m_program.readAllStandardError());
-    // No signal, no core dump.
-    QVERIFY2(m_program.exitStatus() == QProcess::NormalExit,
-             qPrintable(u"ended by signal %1: "_s.arg(m_program.exitCode()) + errors));
-    QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(errors));
-    QVERIFY2(QDir(workingDirectory.path()).isEmpty(), "the program left a core file");
+    const QRegularExpression message(
+        uR"re(^EDisplayLost : The connection to the display %1 was lost: the X server ended, or it closed the connection to this program\.)re"_s
+            .arg(QRegularExpression::escape(m_display)));
+    QVERIFY2(message.match(report).hasMatch(), qPrintable(report));
+}
 
+void tst_E2eDisplayLost::endsWhenTheStreamFails_data()
+{
+    QTest::addColumn<DisplayProxy::Fault>("fault");
+    QTest::addColumn<QString>("says"); // xcb's name for the failure
+    // xcb says XCB_CONN_CLOSED_MEM_INSUFFICIENT for a length it refuses, and overwrites it with
+    // XCB_CONN_ERROR as it reads on: whichever the program saw first, it names.
+    const QString unreadable = u"(XCB_CONN_ERROR|XCB_CONN_CLOSED_MEM_INSUFFICIENT)"_s;
+    QTest::newRow("a reply header claiming 2 GiB")
+        << DisplayProxy::Fault::ReplyClaiming2GiB << unreadable;
+    QTest::newRow("4 KB of random bytes") << DisplayProxy::Fault::RandomBytes << unreadable;
+    QTest::newRow("the display stops reading the requests")
+        << DisplayProxy::Fault::StopsReadingRequests << u"XCB_CONN_ERROR"_s;
+}
+
+/*
+    The display's stream breaks under the running program, while the X server runs on: what xcb
+    could not read, or could not write, is no lack of memory and no lost server. The program
+    ends with the failure xcb names.
+*/
+void tst_E2eDisplayLost::endsWhenTheStreamFails()
+{
+    QFETCH(DisplayProxy::Fault, fault);
+    QFETCH(QString, says);
+    QVERIFY2(startServer(), "Xvfb did not start");
+    DisplayProxy display(m_display);
+    QVERIFY2(display.isListening(), "no display number was free for the test's own display");
+
+    const QTemporaryDir workingDirectory;
+    const QTemporaryDir configHome;
+    startProgram(display.display(), LoggingRules::None, configHome.path(), workingDirectory.path());
+    QVERIFY(m_program.waitForStarted());
+    qputenv("DISPLAY", m_display.toLocal8Bit());
+    XDisplay x;
+    QVERIFY2(x.isOpen(), qPrintable(u"cannot open the display "_s + m_display));
+    const XDisplay::WindowId window = waitForTheWindow(x);
+    QVERIFY2(window != 0, m_program.readAllStandardError().constData());
+    display.inject(fault, quint32(window));
+
+    const QString report = endsWithAReport(workingDirectory.path());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(display.injected());
+    const QRegularExpression message(
+        uR"re(^EDisplayError : The connection to the display %1 failed \(the X library, xcb, says %2, [^()]+\)\.)re"_s
+            .arg(QRegularExpression::escape(display.display()), says));
+    QVERIFY2(message.match(report).hasMatch(), qPrintable(report));
+}
+
+// Started as from a desktop, on \a display, in \a workingDirectory, where a core dump would land.
+void tst_E2eDisplayLost::startProgram(const QString &display,
+                                      LoggingRules rules,
+                                      const QString &configHome,
+                                      const QString &workingDirectory)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QVERIFY(applyLoggingRules(rules, environment, configHome));
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    environment.remove(u"WAYLAND_DISPLAY"_s);
+    environment.insert(u"DISPLAY"_s, display);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeDirectory.path());
+    m_program.setProcessEnvironment(environment);
+    m_program.setWorkingDirectory(workingDirectory);
+    m_program.start(brisquel, {});
+}
+
+// The program's window Form1 once mapped; 0 when the program ended first or never mapped it.
+XDisplay::WindowId tst_E2eDisplayLost::waitForTheWindow(XDisplay &x)
+{
+    XDisplay::WindowId window = 0;
+    x.waitUntil(
+        [&] {
+            window = x.mappedWindow(u"Form1"_s, m_program.processId());
+            return window != 0 || m_program.waitForFinished(0);
+        },
+        QDeadlineTimer(startTimeout));
+    return window;
+}
+
+// The line of the program's report that names the failure, once the program has ended as it
+// must: with 217, by no signal, with no core file, and with one report. Empty, with the test
+// failed, otherwise.
+QString tst_E2eDisplayLost::endsWithAReport(const QString &workingDirectory)
+{
+    [&] { QVERIFY2(m_program.waitForFinished(exitTimeoutMs), "the program is still running"); }();
+    const QString errors = QString::fromLocal8Bit(m_program.readAllStandardError());
+    if (QTest::currentTestFailed())
+        return {};
+    // No signal, no core dump.
+    [&] {
+        QVERIFY2(m_program.exitStatus() == QProcess::NormalExit,
+                 qPrintable(u"ended by signal %1: "_s.arg(m_program.exitCode()) + errors));
+        QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(errors));
+        QVERIFY2(QDir(workingDirectory).isEmpty(), "the program left a core file");
+    }();
     // Qt's own warning may come first; the report follows it.
     const QStringList lines = errors.split(u'\n');
     const qsizetype report = lines.indexOf(
         QRegularExpression(uR"re(^An unhandled exception occurred at \$[0-9A-F]+:$)re"_s));
-    QVERIFY2(report >= 0 && report + 1 < lines.size(), qPrintable(errors));
-    const QRegularExpression message(
-        uR"re(^EDisplayLost : The connection to the display %1 was lost: the X server ended, or it closed the connection to this program\.)re"_s
-            .arg(QRegularExpression::escape(m_display)));
-    QVERIFY2(message.match(lines[report + 1]).hasMatch(), qPrintable(errors));
+    [&] { QVERIFY2(report >= 0 && report + 1 < lines.size(), qPrintable(errors)); }();
+    if (QTest::currentTestFailed())
+        return {};
+    return lines[report + 1];
 }
 
 QTEST_GUILESS_MAIN(tst_E2eDisplayLost)

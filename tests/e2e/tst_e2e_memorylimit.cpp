@@ -4,6 +4,7 @@
 // true and 217. It never waits for ever, as it did where Qt could not start the threads it needs,
 // and never blames the display for memory it lacked. So it does in the environment its users
 // have, and under logging rules that hide Qt's warnings.
+#include "DisplayProxy.h"
 #include "LoggingRules.h"
 #include "XDisplay.h"
 
@@ -61,8 +62,12 @@ private slots:
 
     void endsAtEveryLimit_data();
     void endsAtEveryLimit();
+    void endsWhenTheXLibraryCannotTakeAReply_data();
+    void endsWhenTheXLibraryCannotTakeAReply();
 
 private:
+    static QProcessEnvironment
+    environment(Arenas arenas, const QString &runtimeDirectory, const QString &caches);
     void startUnderLimit(int megabytes, const QProcessEnvironment &environment);
     QString diagnostics();
     QString untrueEnd(int megabytes);
@@ -134,6 +139,28 @@ void tst_E2eMemoryLimit::endsAtEveryLimit_data()
     addRows(Arenas::AsUsersHaveIt, LoggingRules::None, ", malloc arenas as users have them");
 }
 
+// The limit counts address space, reserved or used. What the machine decides is fixed, so that
+// each row measures the program: the C library's locale (C.UTF-8 is built in; another maps the
+// locale archive, whose size is the machine's locales), and the size of each thread's stack (the
+// limit on the stack's, as the caller left it). The malloc arenas are the row's: pinned to one, a
+// row measures the program alone; left as users have them, a thread that finds the lock taken
+// reserves 64 MB for one more, as often as the processor's load decides.
+QProcessEnvironment tst_E2eMemoryLimit::environment(Arenas arenas,
+                                                    const QString &runtimeDirectory,
+                                                    const QString &caches)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    environment.remove(u"LANGUAGE"_s);
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    environment.remove(u"MALLOC_ARENA_MAX"_s);
+    if (arenas == Arenas::One)
+        environment.insert(u"MALLOC_ARENA_MAX"_s, u"1"_s);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, runtimeDirectory);
+    environment.insert(u"XDG_CACHE_HOME"_s, caches);
+    return environment;
+}
+
 // The program under sh's ulimit, with a thread's stack of the size the caller left.
 void tst_E2eMemoryLimit::startUnderLimit(int megabytes, const QProcessEnvironment &environment)
 {
@@ -153,26 +180,12 @@ void tst_E2eMemoryLimit::endsAtEveryLimit()
     QFETCH(Arenas, arenas);
     QFETCH(LoggingRules, rules);
 
-    // The limit counts address space, reserved or used. What the machine decides is fixed, so
-    // that each row measures the program: the C library's locale (C.UTF-8 is built in; another
-    // maps the locale archive, whose size is the machine's locales), and the size of each
-    // thread's stack (the limit on the stack's, as the caller left it). The malloc arenas are
-    // the row's: pinned to one, a row measures the program alone; left as users have them, a
-    // thread that finds the lock taken reserves 64 MB for one more, as often as the processor's
-    // load decides.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    environment.remove(u"LANGUAGE"_s);
-    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    environment.remove(u"MALLOC_ARENA_MAX"_s);
-    if (arenas == Arenas::One)
-        environment.insert(u"MALLOC_ARENA_MAX"_s, u"1"_s);
-    environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeDirectory.path());
     // Caches of this start's own: short of memory, fontconfig writes empty ones, newer than the
     // machine's, which the next start would read.
     const QTemporaryDir caches;
     QVERIFY(caches.isValid());
-    environment.insert(u"XDG_CACHE_HOME"_s, caches.path());
+    QProcessEnvironment environment
+        = tst_E2eMemoryLimit::environment(arenas, m_runtimeDirectory.path(), caches.path());
     const QTemporaryDir configHome;
     QVERIFY(applyLoggingRules(rules, environment, configHome.path()));
     m_standardError.clear();
@@ -215,6 +228,58 @@ void tst_E2eMemoryLimit::endsAtEveryLimit()
         qPrintable(u"at %1 MB the window must close with 0: "_s.arg(megabytes) + diagnostics()));
     const QString untrue = untrueEnd(megabytes);
     QVERIFY2(untrue.isEmpty(), qPrintable(untrue));
+}
+
+void tst_E2eMemoryLimit::endsWhenTheXLibraryCannotTakeAReply_data()
+{
+    QTest::addColumn<int>("reply");
+    // The first reply is read by the main thread itself, as Xlib opens the display; the 200th,
+    // an atom's name, by Qt's thread that reads the connection (QXcbEventQueue), while the main
+    // thread waits for it.
+    QTest::newRow("the first reply, read by the main thread") << 1;
+    QTest::newRow("a reply read by Qt's reading thread") << 200;
+}
+
+/*
+    The X server sends a reply larger than the memory left, as the widgets start: xcb cannot
+    allocate it and closes the connection, but the thread that waits for the reply is never woken
+    (libxcb 1.15 to 1.17), and the program, still inside QApplication's constructor, would wait
+    for ever. Nothing more comes from the server: the program must end by what xcb found. The
+    program's own xcb_connect hands the connection to its watch in time; this fails the day Qt
+    opens the connection otherwise.
+*/
+void tst_E2eMemoryLimit::endsWhenTheXLibraryCannotTakeAReply()
+{
+    QFETCH(int, reply);
+    constexpr int limitMegabytes = 512;
+    constexpr quint32 replyBytes = 1u << 30;
+
+    DisplayProxy display(qEnvironmentVariable("DISPLAY"));
+    QVERIFY2(display.isListening(), "no display number was free for the test's own display");
+    display.breakReply(reply, replyBytes);
+    const QTemporaryDir caches;
+    QVERIFY(caches.isValid());
+    QProcessEnvironment environment = tst_E2eMemoryLimit::environment(
+        Arenas::AsUsersHaveIt, m_runtimeDirectory.path(), caches.path());
+    environment.insert(u"DISPLAY"_s, display.display());
+    m_standardError.clear();
+    startUnderLimit(limitMegabytes, environment);
+    QVERIFY(m_program.waitForStarted());
+    QVERIFY2(m_program.waitForFinished(int(std::chrono::milliseconds(startTimeout).count())),
+             qPrintable(u"still running: "_s + diagnostics()));
+    QVERIFY2(display.injected(), qPrintable(u"the reply was never sent: "_s + diagnostics()));
+    m_standardError += m_program.readAllStandardError();
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_program.exitCode() == exitCodeOfUnhandledError, qPrintable(diagnostics()));
+    // xcb's reason is told as xcb gave it: a stream that claims such a length says the same.
+    const QStringList lines = QString::fromLocal8Bit(m_standardError).split(u'\n');
+    const qsizetype report = lines.indexOf(
+        QRegularExpression(uR"re(^An unhandled exception occurred at \$[0-9A-F]+:$)re"_s));
+    QVERIFY2(report >= 0 && report + 1 < lines.size(), qPrintable(diagnostics()));
+    const QRegularExpression failure(
+        uR"re(^EDisplayError : The connection to the display %1 failed \(the X library, xcb, says XCB_CONN_CLOSED_MEM_INSUFFICIENT, )re"_s
+            .arg(QRegularExpression::escape(display.display())));
+    QVERIFY2(failure.match(lines[report + 1]).hasMatch(), qPrintable(diagnostics()));
 }
 
 // What is wrong with the program's end, which must be the start-up report and 217; empty when

@@ -75,15 +75,9 @@ void endOnDisplayFailure()
     QString className;
     QString message;
     switch (failure) {
-    case DisplayConnection::Failure::OutOfMemory:
-        className = u"EOutOfMemory"_s;
-        message = u"The program ran out of memory: the X library (xcb) could not allocate what "
-                  "its connection to the display %1 needed, and closed the connection. The "
-                  "program cannot go on without its display."_s.arg(display);
-        break;
     case DisplayConnection::Failure::Other:
         className = u"EDisplayError"_s;
-        message = u"The connection to the display %1 was closed by the X library (xcb): %2. The "
+        message = u"The connection to the display %1 failed (the X library, xcb, says %2). The "
                   "window could not stay open."_s.arg(display, DisplayConnection::failureReason());
         break;
     default:
@@ -190,6 +184,7 @@ void TApplication::Initialize()
     int &argc = m_argc ? *m_argc : noArgumentCount;
     char **argv = m_argc ? m_argv : noArguments;
     PlatformChoice::apply(argc, argv);
+    DisplayConnection::watchFromTheStart([] { endOnDisplayFailure(); });
     {
         const StartupMessages explained(argc, argv);
         m_widgets = std::make_unique<GuardedApplication>(argc, argv);

@@ -19,10 +19,10 @@
 
 #include <X11/Xlib.h>
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -42,6 +42,14 @@ struct Remembered
 };
 Remembered remembered;
 std::atomic<bool> isRemembered = false;
+// The first error that the connection was seen to have. libxcb may overwrite its reason
+// afterwards (below); the first is what it found.
+std::atomic<int> errorSeen = 0;
+
+// Set by watchFromTheStart() until the widgets have started: the first connection that xcb opens
+// then is Qt's, and is watched from the moment it opens. Main thread only.
+std::function<void()> onFailureAtStart;
+bool watchAtConnect = false;
 
 // Only the xcb platform has an X11 connection; asking for it after the application is gone, or
 // on another platform, gives none.
@@ -116,10 +124,13 @@ QString name()
 
 void remember()
 {
-    if (isRemembered)
-        return;
+    watchAtConnect = false;
     auto *application = x11();
     xcb_connection_t *connection = application ? application->connection() : nullptr;
+    if (isRemembered && remembered.connection == connection)
+        return;
+    // Another connection than Qt's was opened first, or Qt's platform is not xcb's.
+    forget();
     if (!connection)
         return;
     remembered.connection = connection;
@@ -259,21 +270,61 @@ void forget()
     stopWatching.store(false);
     mainThreadWaits.store(false);
     isRemembered.store(false, std::memory_order_release);
+    errorSeen.store(0);
+}
+
+namespace {
+
+bool startWatch(std::function<void()> onFailure)
+{
+    wakeUp = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeUp < 0)
+        return false;
+    try {
+        watch = std::thread([onFailure = std::move(onFailure)] { runWatch(onFailure); });
+    } catch (const std::system_error &) {
+        ::close(wakeUp);
+        wakeUp = -1;
+        return false;
+    }
+    return true;
+}
+
+std::thread::id mainThread;
+
+// The connection xcb has just opened, on whatever thread, for whatever library.
+void opened(xcb_connection_t *connection, const char *displayName)
+{
+    if (!watchAtConnect || std::this_thread::get_id() != mainThread || !connection
+        || xcb_connection_has_error(connection) != 0)
+        return;
+    watchAtConnect = false;
+    remembered.connection = connection;
+    // xcb reads DISPLAY when it is given no name, as Xlib does.
+    remembered.displayName
+        = QString::fromLocal8Bit(displayName ? displayName : std::getenv("DISPLAY"));
+    isRemembered.store(true, std::memory_order_release);
+    // Where no thread can be started now, watchFromAThread() tries again, and says so.
+    static_cast<void>(startWatch(onFailureAtStart));
+}
+
+} // namespace
+
+void watchFromTheStart(std::function<void()> onFailure)
+{
+    mainThread = std::this_thread::get_id();
+    onFailureAtStart = std::move(onFailure);
+    watchAtConnect = true;
 }
 
 bool watchFromAThread(std::function<void()> onFailure)
 {
-    if (!isRemembered.load(std::memory_order_acquire) || watch.joinable())
+    if (!isRemembered.load(std::memory_order_acquire))
         return true;
-    wakeUp = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeUp < 0)
+    if (!watch.joinable() && !startWatch(std::move(onFailure)))
         return false;
-    workWatch = new WorkWatch(*QCoreApplication::instance());
-    try {
-        watch = std::thread([onFailure = std::move(onFailure)] { runWatch(onFailure); });
-    } catch (const std::system_error &) {
-        return false;
-    }
+    if (!workWatch)
+        workWatch = new WorkWatch(*QCoreApplication::instance());
     return true;
 }
 
@@ -281,10 +332,17 @@ namespace {
 
 int connectionError()
 {
-    // xcb_connection_has_error() reads one field, which xcb sets and never clears.
-    return isRemembered.load(std::memory_order_acquire)
-               ? xcb_connection_has_error(remembered.connection)
-               : 0;
+    if (const int seen = errorSeen.load(); seen != 0)
+        return seen;
+    if (!isRemembered.load(std::memory_order_acquire))
+        return 0;
+    int seen = 0;
+    // The error set by xcb is never cleared; of two threads that read it at once, the first
+    // keeps its own.
+    const int error = xcb_connection_has_error(remembered.connection);
+    if (error != 0 && !errorSeen.compare_exchange_strong(seen, error))
+        return seen;
+    return error;
 }
 
 // Whether the X server has closed its end of the connection, or the connection broke under it:
@@ -299,35 +357,24 @@ bool serverClosedTheConnection()
     return socket.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL);
 }
 
-// Bytes the X server sent that xcb has not read.
-int unreadBytes()
-{
-    int bytes = 0;
-    return ioctl(xcb_get_file_descriptor(remembered.connection), FIONREAD, &bytes) == 0 ? bytes : 0;
-}
-
 } // namespace
 
 /*
-    xcb reports a failed allocation as XCB_CONN_CLOSED_MEM_INSUFFICIENT, but libxcb 1.15 to 1.17
-    then go on reading: the packet it could not take in stays in its full input buffer, the next
-    read asks for nothing, gets nothing, and takes that for the end of the stream, overwriting the
-    error with XCB_CONN_ERROR. The socket tells the two apart: a server that ended or closed the
-    connection has closed its end; a packet that xcb could not take in leaves the server's end
-    open, with what it sent still unread. tst_applicationexit's row "the X library runs out of
-    memory" fails when xcb does otherwise.
+    xcb closes the connection with XCB_CONN_CLOSED_MEM_INSUFFICIENT where it could not allocate a
+    packet, and where the display claimed a length of 2 GiB or more, which it refuses without
+    allocating anything: a stream that cannot be read says so as well, and nothing tells the two
+    apart. libxcb 1.15 to 1.17 then go on reading: the packet it could not take in stays in its
+    full input buffer, the next read asks for nothing, gets nothing, and takes that for the end of
+    the stream, overwriting the error with XCB_CONN_ERROR. The first error seen is kept. A server
+    that ended or closed the connection has closed its end of the socket.
 */
 Failure failure()
 {
     switch (connectionError()) {
     case 0:
         return Failure::Working;
-    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
-        return Failure::OutOfMemory;
     case XCB_CONN_ERROR:
-        if (serverClosedTheConnection())
-            return Failure::Broken;
-        return unreadBytes() > 0 ? Failure::OutOfMemory : Failure::Other;
+        return serverClosedTheConnection() ? Failure::Broken : Failure::Other;
     default:
         return Failure::Other;
     }
@@ -337,18 +384,25 @@ QString failureReason()
 {
     const int error = connectionError();
     switch (error) {
-    case XCB_CONN_CLOSED_EXT_NOTSUPPORTED:
-        return QStringLiteral("the X server lacks an extension it needs");
-    case XCB_CONN_CLOSED_REQ_LEN_EXCEED:
-        return QStringLiteral("a request was longer than the X server takes");
-    case XCB_CONN_CLOSED_PARSE_ERR:
-        return QStringLiteral("the display's name could not be read");
-    case XCB_CONN_CLOSED_INVALID_SCREEN:
-        return QStringLiteral("the X server has no such screen");
-    case XCB_CONN_CLOSED_FDPASSING_FAILED:
-        return QStringLiteral("file descriptors could not be passed to the X server");
     case XCB_CONN_ERROR:
-        return QStringLiteral("it stopped reading, while the X server still serves it");
+        return QStringLiteral("XCB_CONN_ERROR, an error of its socket or of the stream it reads");
+    case XCB_CONN_CLOSED_EXT_NOTSUPPORTED:
+        return QStringLiteral(
+            "XCB_CONN_CLOSED_EXT_NOTSUPPORTED, the X server lacks an extension it needs");
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+        return QStringLiteral("XCB_CONN_CLOSED_MEM_INSUFFICIENT, it could not have the memory for "
+                              "what the display sent: too little was left, or the display "
+                              "claimed a length that xcb refuses");
+    case XCB_CONN_CLOSED_REQ_LEN_EXCEED:
+        return QStringLiteral(
+            "XCB_CONN_CLOSED_REQ_LEN_EXCEED, a request was longer than the X server takes");
+    case XCB_CONN_CLOSED_PARSE_ERR:
+        return QStringLiteral("XCB_CONN_CLOSED_PARSE_ERR, the display's name could not be read");
+    case XCB_CONN_CLOSED_INVALID_SCREEN:
+        return QStringLiteral("XCB_CONN_CLOSED_INVALID_SCREEN, the X server has no such screen");
+    case XCB_CONN_CLOSED_FDPASSING_FAILED:
+        return QStringLiteral(
+            "XCB_CONN_CLOSED_FDPASSING_FAILED, file descriptors could not be passed with it");
     default:
         return QStringLiteral("xcb's error %1").arg(error);
     }
@@ -364,6 +418,8 @@ QString name()
 void remember() {}
 
 void forget() {}
+
+void watchFromTheStart(std::function<void()>) {}
 
 bool watchFromAThread(std::function<void()>)
 {
@@ -385,3 +441,30 @@ void watchNativeWindow(QWidget &, std::function<void()>) {}
 #endif
 
 } // namespace DisplayConnection
+
+#ifdef BRISQUEL_HAVE_XCB
+/*
+    Qt's xcb platform opens its connection to the display inside QApplication's constructor
+    (Xlib's XOpenDisplay calls xcb_connect), and waits there for the X server's answers; the
+    program can ask Qt for the connection only once the constructor has returned. When the thread
+    that reads the connection (Qt's QXcbEventQueue, or the main thread itself before it starts)
+    cannot allocate a reply, libxcb 1.15 to 1.17 set the connection's error, yet count the read
+    as done, since bytes came, and that thread polls the socket again, for ever: the server has
+    nothing more to send. The main thread waits for the reply on the condition variable of its
+    own that xcb's readers list holds, which only a thread that takes a reply in or stops reading
+    signals: the constructor would wait for ever. So the program defines xcb_connect itself, which
+    the dynamic linker binds before libxcb's (the executable exports it;
+    toolkit/faults/CMakeLists.txt), hands the connection to the watch as it opens, and returns
+    what libxcb's returned. tst_e2e_memorylimit's endsWhenTheXLibraryCannotTakeAReply waits for
+    ever the day Qt opens its connection otherwise.
+*/
+extern "C" xcb_connection_t *xcb_connect(const char *displayName, int *screen)
+{
+    using Connect = xcb_connection_t *(*)(const char *, int *);
+    // libxcb is among the program's own libraries: the next definition is its.
+    static const auto libxcbConnect = reinterpret_cast<Connect>(dlsym(RTLD_NEXT, "xcb_connect"));
+    xcb_connection_t *connection = libxcbConnect(displayName, screen);
+    DisplayConnection::opened(connection, displayName);
+    return connection;
+}
+#endif
