@@ -148,9 +148,10 @@ void tst_ApplicationExit::exitStatus_data()
         << LoggingRules::None;
 
     // The X library short of memory closes its connection to the display, which is no lost
-    // display.
+    // display. xcb tells that by a code it gives a stream it cannot read as well, and overwrites
+    // it as it goes on: what the report can tell is the connection's failure, with xcb's code.
     const QString xcbOutOfMemory
-        = uR"re(^EOutOfMemory : The program ran out of memory: the X library \(xcb\) could not allocate what its connection to the display :[0-9.]+ needed)re"_s;
+        = uR"re(^EDisplayError : The connection to the display :[0-9.]+ failed \(the X library, xcb, says XCB_CONN_(CLOSED_MEM_INSUFFICIENT|ERROR), [^()]+\)\.)re"_s;
     QTest::newRow("the X library runs out of memory")
         << u"xcb-out-of-memory"_s << 217 << xcbOutOfMemory << LoggingRules::None;
     // A window whose image cannot be allocated cannot be painted: it would stay black for ever.
