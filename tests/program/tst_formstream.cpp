@@ -226,6 +226,13 @@ void tst_FormStream::refusals_data()
     QTest::newRow("value of another type")
         << replaced(form, "\x00\x00\x00\x05QRect"_ba, "\x00\x00\x00\x05QSize"_ba)
         << u"ListBox1.geometry: the compiled form holds a QSize, where the property is a QRect"_s;
+    // A place whose edges are so far apart that its width is no int.
+    QByteArray farEdges = form;
+    farEdges.replace(farEdges.indexOf("\x00\x00\x00\x05QRect"_ba) + 9,
+                     16,
+                     "\x00\x00\x00\x10\x00\x00\x00\x20\x80\x00\x00\x00\x00\x00\x00\x20"_ba);
+    QTest::newRow("edges far apart")
+        << farEdges << u"ListBox1.geometry: the value is out of the range a window's pixels hold"_s;
     QByteArray unknownValue = form;
     const QByteArray dateOrder = "\x00\x00\x00\x09"
                                  "DateOrder\x00\x00\x00\x03int"_ba;

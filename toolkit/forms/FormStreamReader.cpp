@@ -48,8 +48,11 @@ bool inPixelRange(const QVariant &value)
 {
     switch (value.metaType().id()) {
     case QMetaType::QRect: {
+        // Its edges first: its width and height are computed from them, and from edges far
+        // apart would overflow.
         const QRect rect = value.toRect();
-        return inPixelRange(rect.x()) && inPixelRange(rect.y()) && inPixelRange(rect.width())
+        return inPixelRange(rect.left()) && inPixelRange(rect.top()) && inPixelRange(rect.right())
+               && inPixelRange(rect.bottom()) && inPixelRange(rect.width())
                && inPixelRange(rect.height());
     }
     case QMetaType::QSize:
