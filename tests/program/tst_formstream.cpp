@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMetaProperty>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -29,6 +30,7 @@ private slots:
     void roundTripBuildsTheSameWindow();
     void refusals_data();
     void refusals();
+    void designerFormRefusedWithoutItsReader();
     void iconRoundTrip();
     void iconRefusals_data();
     void iconRefusals();
@@ -265,6 +267,27 @@ void tst_FormStream::refusals()
         return;
     }
     QFAIL("the compiled form was read");
+}
+
+// The program links no reader of Qt Designer's descriptions: one in its place is refused, never
+// read otherwise.
+void tst_FormStream::designerFormRefusedWithoutItsReader()
+{
+    const TFormLoader::DescriptionReader reader = TFormLoader::setDescriptionReader(nullptr);
+    const auto restore = qScopeGuard([reader] { TFormLoader::setDescriptionReader(reader); });
+    TForm1 form;
+    try {
+        TFormLoader::build(form, m_description, u"TFORM1"_s);
+    } catch (const EReadError &error) {
+        QCOMPARE(
+            error.message(),
+            u"Error reading the window description TFORM1 of TForm1: it is not a compiled form "
+            "(it does not begin with the signature TPF0), and this program reads only its "
+            "compiled form: compile the form again for this program."_s);
+        QVERIFY(!form.findChild<QWidget *>(u"ListBox1"_s));
+        return;
+    }
+    QFAIL("the description was read");
 }
 
 namespace {
