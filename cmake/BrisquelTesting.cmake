@@ -34,6 +34,10 @@ function(brisquel_add_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
     qt_add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test brisquel_warnings ${arg_LIBRARIES})
+    # Tests hand TForm Qt Designer's descriptions too, which the program does not read.
+    if(TARGET toolkit_xml_descriptions)
+        target_link_libraries(${name} PRIVATE toolkit_xml_descriptions)
+    endif()
     brisquel_add_test_run(${name} ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=${BRISQUEL_TEST_PLATFORM};LC_ALL=C.UTF-8"
@@ -77,6 +81,9 @@ function(brisquel_add_e2e_executable name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
     qt_add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test brisquel_warnings ${arg_LIBRARIES})
+    if(TARGET toolkit_xml_descriptions)
+        target_link_libraries(${name} PRIVATE toolkit_xml_descriptions)
+    endif()
 endfunction()
 
 # brisquel_add_e2e_run(<name> <executable> [WRAPPER <script>] [ARGUMENTS <arguments...>]

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMetaProperty>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -29,6 +30,7 @@ private slots:
     void roundTripBuildsTheSameWindow();
     void refusals_data();
     void refusals();
+    void designerFormRefusedWithoutItsReader();
     void iconRoundTrip();
     void iconRefusals_data();
     void iconRefusals();
@@ -100,8 +102,16 @@ QByteArray replaced(QByteArray bytes, const QByteArray &before, const QByteArray
 {
     const qsizetype at = bytes.indexOf(before);
     if (at < 0)
-        qFatal("%s is not in the compiled form", before.constData());
+        qFatal("%s (%s) is not in the compiled form",
+               before.constData(),
+               before.toHex(' ').constData());
     return bytes.replace(at, before.size(), after);
+}
+
+// A property's index as the compiled form holds it.
+QByteArray index16(int index)
+{
+    return QByteArray().append(char(index >> 8)).append(char(index & 0xff));
 }
 
 QByteArray utf16(const QString &text)
@@ -160,8 +170,8 @@ void tst_FormStream::refusals_data()
                                    << u"it is not a compiled form: it does not begin with the "
                                       "signature TPF0"_s;
     QTest::newRow("unknown version")
-        << replaced(form, "TPF0\x00\x01"_ba, "TPF0\x00\x02"_ba)
-        << u"it is a compiled form of version 2, and this program reads version 1: compile the "
+        << replaced(form, "TPF0\x00\x02"_ba, "TPF0\x00\x03"_ba)
+        << u"it is a compiled form of version 3, and this program reads version 2: compile the "
            "form again for this program"_s;
     QByteArray otherQt = form;
     otherQt[7] = char(QT_VERSION_MAJOR + 1); // after the signature and the format's version
@@ -189,9 +199,42 @@ void tst_FormStream::refusals_data()
         << replaced(form, "ItemHeight", "ItemWeight")
         << u"ListBox1.ItemWeight: a TListBox has no property ItemWeight: compile the form again "
            "for this program"_s;
+    // A property is written by its index: one that this Qt has elsewhere, or not at all, is
+    // refused, never another property written.
+    const int itemHeight = TListBox::staticMetaObject.indexOfProperty("ItemHeight");
+    QTest::newRow("property at another index")
+        << replaced(form,
+                    index16(itemHeight) + "\x00\x00\x00\x0a"_ba + "ItemHeight",
+                    index16(itemHeight - 1) + "\x00\x00\x00\x0a"_ba + "ItemHeight")
+        << u"the compiled form has the property ItemHeight of a TListBox at index %1, where this "
+           "program's Qt has it at %2: compile the form again for this program"_s
+               .arg(itemHeight - 1)
+               .arg(itemHeight);
+    QTest::newRow("property beyond its class's")
+        << replaced(form,
+                    index16(itemHeight) + "\x00\x00\x00\x0a"_ba + "ItemHeight",
+                    index16(0xffff) + "\x00\x00\x00\x0a"_ba + "ItemHeight")
+        << u"the compiled form has the property ItemHeight of a TListBox at index 65535, where "
+           "this program's Qt has it at %1: compile the form again for this program"_s.arg(
+               itemHeight);
+    const int button1 = TForm1::staticMetaObject.indexOfProperty("Button1");
+    QTest::newRow("reference at another index")
+        << replaced(form,
+                    index16(button1) + "\x00\x00\x00\x07"_ba + "Button1",
+                    index16(button1 + 1) + "\x00\x00\x00\x07"_ba + "Button1")
+        << u"the compiled form has the property Button1 of a TForm1 at index %1, where this "
+           "program's Qt has it at %2: compile the form again for this program"_s.arg(button1 + 1)
+               .arg(button1);
     QTest::newRow("value of another type")
         << replaced(form, "\x00\x00\x00\x05QRect"_ba, "\x00\x00\x00\x05QSize"_ba)
         << u"ListBox1.geometry: the compiled form holds a QSize, where the property is a QRect"_s;
+    // A place whose edges are so far apart that its width is no int.
+    QByteArray farEdges = form;
+    farEdges.replace(farEdges.indexOf("\x00\x00\x00\x05QRect"_ba) + 9,
+                     16,
+                     "\x00\x00\x00\x10\x00\x00\x00\x20\x80\x00\x00\x00\x00\x00\x00\x20"_ba);
+    QTest::newRow("edges far apart")
+        << farEdges << u"ListBox1.geometry: the value is out of the range a window's pixels hold"_s;
     QByteArray unknownValue = form;
     const QByteArray dateOrder = "\x00\x00\x00\x09"
                                  "DateOrder\x00\x00\x00\x03int"_ba;
@@ -203,13 +246,12 @@ void tst_FormStream::refusals_data()
         << replaced(form, "FormCreate(QObject*)", "FormCreatX(QObject*)")
         << u"a TForm1 has no handler FormCreatX(QObject*), which the compiled form names: compile "
            "the form again for this program"_s;
-    QTest::newRow("unknown record") << replaced(form,
-                                                "\x0a\x0b\x00\x00\x00\x07"
-                                                "Button1"_ba,
-                                                "\x7f\x0b\x00\x00\x00\x07"
-                                                "Button1"_ba)
-                                    << u"the compiled form holds a record of kind 127, which "
-                                       "this program does not read"_s;
+    QTest::newRow("unknown record")
+        << replaced(form,
+                    "\x0a\x0b"_ba + index16(button1) + "\x00\x00\x00\x07"_ba + "Button1",
+                    "\x7f\x0b"_ba + index16(button1) + "\x00\x00\x00\x07"_ba + "Button1")
+        << u"the compiled form holds a record of kind 127, which "
+           "this program does not read"_s;
 }
 
 void tst_FormStream::refusals()
@@ -225,6 +267,27 @@ void tst_FormStream::refusals()
         return;
     }
     QFAIL("the compiled form was read");
+}
+
+// The program links no reader of Qt Designer's descriptions: one in its place is refused, never
+// read otherwise.
+void tst_FormStream::designerFormRefusedWithoutItsReader()
+{
+    const TFormLoader::DescriptionReader reader = TFormLoader::setDescriptionReader(nullptr);
+    const auto restore = qScopeGuard([reader] { TFormLoader::setDescriptionReader(reader); });
+    TForm1 form;
+    try {
+        TFormLoader::build(form, m_description, u"TFORM1"_s);
+    } catch (const EReadError &error) {
+        QCOMPARE(
+            error.message(),
+            u"Error reading the window description TFORM1 of TForm1: it is not a compiled form "
+            "(it does not begin with the signature TPF0), and this program reads only its "
+            "compiled form: compile the form again for this program."_s);
+        QVERIFY(!form.findChild<QWidget *>(u"ListBox1"_s));
+        return;
+    }
+    QFAIL("the description was read");
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <limits>
+
 FormRecorder::FormRecorder(const char *windowClass)
     : m_out(&m_bytes, QIODevice::WriteOnly)
 {
@@ -24,6 +26,14 @@ quint16 FormRecorder::number(const QObject *object) const
     return m_numbers.value(object);
 }
 
+quint16 FormRecorder::index(const QMetaObject *metaObject, const QMetaProperty &property)
+{
+    // Its index in the class of the object it is written to, where the program looks it up.
+    const int index = metaObject->indexOfProperty(property.name());
+    Q_ASSERT(index >= 0 && index <= std::numeric_limits<quint16>::max());
+    return quint16(index);
+}
+
 QDataStream &FormRecorder::record(FormStream::Record record)
 {
     return m_out << quint8(record);
@@ -31,6 +41,7 @@ QDataStream &FormRecorder::record(FormStream::Record record)
 
 void FormRecorder::window(QWidget *form)
 {
+    m_window = form;
     m_numbers.insert(form, 0);
     record(FormStream::Record::Window) << form->objectName();
 }
@@ -50,7 +61,8 @@ FormRecorder::property(const QObject *object, const QMetaProperty &property, con
     if (!FormStream::carries(value))
         return FormStream::notCarried(value);
     record(FormStream::Record::Property)
-        << number(object) << QByteArray(property.name()) << QByteArray(value.metaType().name());
+        << number(object) << index(object->metaObject(), property) << QByteArray(property.name())
+        << QByteArray(value.metaType().name());
     FormStream::writeValue(m_out, value);
     return {};
 }
@@ -98,7 +110,8 @@ void FormRecorder::loaded()
 
 void FormRecorder::reference(const QMetaProperty &reference, const QObject *control)
 {
-    record(FormStream::Record::Reference) << QByteArray(reference.name()) << number(control);
+    record(FormStream::Record::Reference) << index(m_window->metaObject(), reference)
+                                          << QByteArray(reference.name()) << number(control);
 }
 
 void FormRecorder::event(const QObject *object,

@@ -9,6 +9,7 @@
 #include <QList>
 
 class QMetaMethod;
+class QMetaObject;
 class QMetaProperty;
 class QObject;
 class QSize;
@@ -47,9 +48,11 @@ public:
 
 private:
     quint16 number(const QObject *object) const;
+    static quint16 index(const QMetaObject *metaObject, const QMetaProperty &property);
     QDataStream &record(FormStream::Record record);
 
     QByteArray m_bytes;
     QDataStream m_out;
     QHash<const QObject *, quint16> m_numbers;
+    const QWidget *m_window = nullptr;
 };

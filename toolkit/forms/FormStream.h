@@ -21,22 +21,26 @@
         End
 
     Objects are numbered in the order they are created: 0 is the window, 1 its first control.
-    Names of classes and of controls are QString, names of properties and methods QByteArray,
-    each value its property's type by name and as QDataStream writes it (enumerations and sets
-    as their int, see writeValue()); all in QDataStream's Qt 6.4 encoding, big-endian.
+    A property is written by its index in its class's meta-object and by its name: the program
+    writes it by the index once it has checked that its Qt has that property there (a newer Qt
+    may move QWidget's properties), with no look-up by name. Names of classes and of controls are
+    QString, names of properties and methods QByteArray, each value its property's type by name
+    and as QDataStream writes it (enumerations and sets as their int, see writeValue()); all in
+    QDataStream's Qt 6.4 encoding, big-endian.
 */
 namespace FormStream {
 
 inline constexpr char signature[] = "TPF0";
 inline constexpr qsizetype signatureSize = 4;
-inline constexpr quint16 version = 1;
+inline constexpr quint16 version = 2;
 inline constexpr QDataStream::Version dataVersion = QDataStream::Qt_6_4;
 
 enum class Record : quint8 {
     End = 0,
     Window,     // QString name
     Control,    // quint16 parent, QString class, QString name
-    Property,   // quint16 object, QByteArray property, QByteArray type, value
+    Property,   // quint16 object, quint16 property index, QByteArray property, QByteArray type,
+                // value
     Size,       // QSize of the window
     Dynamic,    // quint16 object, QByteArray name, QString text (an event's handler, kept)
     Item,       // quint16 list, QString text
@@ -44,7 +48,7 @@ enum class Record : quint8 {
     TabOrder,   // quint16 count, then each object
     Buddy,      // quint16 label, quint16 buddy (0: none)
     Loaded,     // every control's Loaded(), in order
-    Reference,  // QByteArray window property, quint16 object
+    Reference,  // quint16 window property index, QByteArray window property, quint16 object
     Event,      // quint16 object, QByteArray signal, QByteArray handler
     Last = Event,
 };

@@ -48,8 +48,11 @@ bool inPixelRange(const QVariant &value)
 {
     switch (value.metaType().id()) {
     case QMetaType::QRect: {
+        // Its edges first: its width and height are computed from them, and from edges far
+        // apart would overflow.
         const QRect rect = value.toRect();
-        return inPixelRange(rect.x()) && inPixelRange(rect.y()) && inPixelRange(rect.width())
+        return inPixelRange(rect.left()) && inPixelRange(rect.top()) && inPixelRange(rect.right())
+               && inPixelRange(rect.bottom()) && inPixelRange(rect.width())
                && inPixelRange(rect.height());
     }
     case QMetaType::QSize:
@@ -134,6 +137,29 @@ int FormStreamReader::method(const QMetaObject *metaObject,
                                   QString::fromLatin1(signature)));
     }
     return index;
+}
+
+QMetaProperty FormStreamReader::property(const QMetaObject *metaObject, QByteArrayView &name)
+{
+    // Written by its index, once the name the form gives it is the one this Qt has there: one
+    // compare, where a look-up by name compares it with each property before it.
+    const quint16 index = number();
+    name = m_in.bytes();
+    checkRead();
+    const QMetaProperty property = metaObject->property(index);
+    if (property.isValid() && name == property.name())
+        return property;
+    const QByteArray zeroEnded = name.toByteArray();
+    const int found = metaObject->indexOfProperty(zeroEnded.constData());
+    if (found >= 0) {
+        fail(u"the compiled form has the property %1 of a %2 at index %3, where this program's Qt "
+             "has it at %4: compile the form again for this program"_s.arg(
+                 QString::fromLatin1(name),
+                 QLatin1StringView(metaObject->className()),
+                 QString::number(index),
+                 QString::number(found)));
+    }
+    return {};
 }
 
 void FormStreamReader::build(const QByteArray &stream)
@@ -275,18 +301,17 @@ void FormStreamReader::readControl()
 void FormStreamReader::readProperty()
 {
     QObject *target = object();
-    const QByteArray property = name();
+    const QMetaObject *metaObject = target->metaObject();
+    QByteArrayView property;
+    const QMetaProperty meta = this->property(metaObject, property);
     const QByteArrayView type = m_in.bytes();
     checkRead();
-    const QMetaObject *metaObject = target->metaObject();
-    const int index = metaObject->indexOfProperty(property.constData());
     const auto where
         = [&] { return u"%1.%2"_s.arg(target->objectName(), QString::fromLatin1(property)); };
-    if (index < 0) {
+    if (!meta.isValid()) {
         fail(u"%1: a %2 has no property %3: compile the form again for this program"_s.arg(
             where(), QLatin1StringView(metaObject->className()), QString::fromLatin1(property)));
     }
-    const QMetaProperty meta = metaObject->property(index);
     // Enumerations and sets are written as their int, every other value as its property's type.
     const QMetaType wanted = meta.isEnumType() ? QMetaType::fromType<int>() : meta.metaType();
     if (type != wanted.name()) {
@@ -382,14 +407,13 @@ void FormStreamReader::callLoaded()
 
 void FormStreamReader::readReference()
 {
-    const QByteArray property = name();
-    QObject *control = object();
     const QMetaObject *formClass = m_form.metaObject();
-    const int index = formClass->indexOfProperty(property.constData());
-    const QMetaProperty reference = index < 0 ? QMetaProperty() : formClass->property(index);
+    QByteArrayView property;
+    const QMetaProperty reference = this->property(formClass, property);
+    QObject *control = object();
     const QMetaObject *wanted = reference.metaType().metaObject();
-    if (index < TForm::staticMetaObject.propertyCount() || !wanted
-        || !(reference.metaType().flags() & QMetaType::PointerToQObject)) {
+    if (!reference.isValid() || reference.propertyIndex() < TForm::staticMetaObject.propertyCount()
+        || !wanted || !(reference.metaType().flags() & QMetaType::PointerToQObject)) {
         fail(u"%1 has no control reference %2: compile the form again for this program"_s.arg(
             QLatin1StringView(formClass->className()), QString::fromLatin1(property)));
     }

@@ -4,10 +4,12 @@
 #include "FormStreamBytes.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
 class QMetaObject;
+class QMetaProperty;
 class QObject;
 class QWidget;
 class TForm;
@@ -42,6 +44,7 @@ private:
     QObject *object();
     QWidget *widget();
     int method(const QMetaObject *metaObject, const QByteArray &signature, const char *kind);
+    QMetaProperty property(const QMetaObject *metaObject, QByteArrayView &name);
     QByteArray name();
     QString text();
     void checkRead();

@@ -807,8 +807,3 @@ QString PropertyValues::readName(const DescriptionValue &value)
     }
     refuse(u"it names a control or handler, as a string, not %1"_s.arg(shown(value)));
 }
-
-bool PropertyValues::isEventName(const QString &property)
-{
-    return property.size() > 2 && property.startsWith("On"_L1) && property.at(2).isUpper();
-}

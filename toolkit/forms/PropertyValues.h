@@ -33,6 +33,11 @@ QString readName(const DescriptionValue &value);
 
 //! Whether the stored string is an event's handler: a property "On<Event>" the class does not
 //! declare.
-bool isEventName(const QString &property);
+//! Inline: the compiled form's reader checks it too, without the readers of Designer's values.
+inline bool isEventName(const QString &property)
+{
+    return property.size() > 2 && property.startsWith(QLatin1StringView("On"))
+           && property.at(2).isUpper();
+}
 
 } // namespace PropertyValues

@@ -3,13 +3,13 @@
 
 #include "BundledFonts.h"
 #include "Exception.h"
-#include "FormBuilder.h"
-#include "FormRecorder.h"
 #include "FormStream.h"
 #include "FormStreamReader.h"
 #include "TForm.h"
 
 #include <QFile>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -47,31 +47,27 @@ bool TFormLoader::load(TForm &form)
     return true;
 }
 
+namespace {
+// Set by the initialisation of toolkit_xml_descriptions's object, where it is linked: constant
+// initialised, so before any such.
+constinit TFormLoader::DescriptionReader descriptionReader = nullptr;
+} // namespace
+
+TFormLoader::DescriptionReader TFormLoader::setDescriptionReader(DescriptionReader reader)
+{
+    return std::exchange(descriptionReader, reader);
+}
+
 void TFormLoader::build(TForm &form, const QByteArray &description, const QString &source)
 {
     if (FormStream::isFormStream(description))
         FormStreamReader(form, source).build(description);
+    else if (descriptionReader)
+        descriptionReader(form, description, source);
     else
-        FormBuilder(form, source).build(description);
-}
-
-QList<DescriptionFault> TFormLoader::check(TForm &form,
-                                           const QByteArray &description,
-                                           const QString &header,
-                                           QByteArray *compiled)
-{
-    registerBundledFonts();
-    FormRecorder recorder(form.metaObject()->className());
-    try {
-        FormBuilder builder(
-            form, descriptionPath(QString::fromLatin1(form.metaObject()->className())), header);
-        if (compiled)
-            builder.setRecorder(&recorder);
-        builder.build(description);
-    } catch (const EDescriptionError &error) {
-        return error.faults();
-    }
-    if (compiled)
-        *compiled = recorder.finish();
-    return {};
+        throw EReadError(
+            u"Error reading the window description %1 of %2: it is not a compiled "
+            "form (it does not begin with the signature TPF0), and this program "
+            "reads only its compiled form: compile the form again for this "
+            "program."_s.arg(source, QString::fromLatin1(form.metaObject()->className())));
 }

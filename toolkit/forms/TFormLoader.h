@@ -35,8 +35,9 @@ public:
     static bool load(TForm &form);
 
     /*!
-        Builds \a form from \a description, a Qt Designer form of its class or its compiled form
-        (which begins with the signature "TPF0"); \a source names the description in messages.
+        Builds \a form from \a description, its class's compiled form (which begins with the
+        signature "TPF0") or, where a reader of them is given (setDescriptionReader()), a Qt
+        Designer form of its class; \a source names the description in messages.
         Raises EReadError on any fault, leaving in \a form the controls built before it (they go
         with the window).
     */
@@ -46,10 +47,22 @@ public:
         Builds \a form from \a description, a Qt Designer form, as build() does, and returns each
         fault that stops it (none when it builds), for a build's messages. \a header names the
         file that declares the window class's references, in the faults' hints. When it builds
-        and \a compiled is given, the window's compiled form is stored there.
+        and \a compiled is given, the window's compiled form is stored there. Defined by the
+        toolkit_descriptions library, with the builder.
     */
     static QList<DescriptionFault> check(TForm &form,
                                          const QByteArray &description,
                                          const QString &header,
                                          QByteArray *compiled = nullptr);
+
+    //! A reader of Qt Designer's descriptions, as build() takes them.
+    using DescriptionReader
+        = void (*)(TForm &form, const QByteArray &description, const QString &source);
+    /*!
+        Gives build() \a reader for descriptions that are not compiled. The program reads only
+        its compiled form and has none: without one, such a description is refused. The
+        toolkit_xml_descriptions library gives Qt Designer's builder to the tools and tests that
+        link it. Returns the reader it replaces.
+    */
+    static DescriptionReader setDescriptionReader(DescriptionReader reader);
 };
