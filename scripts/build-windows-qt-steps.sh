@@ -61,7 +61,9 @@ cp "$toolchain" "$prefix/$(basename "$toolchain")"
 # nor MinGW has; Direct2D stays on, as Qt's DirectWrite font database is compiled only with it,
 # but not Direct2D 1.1, which only Qt's Direct2D platform plugin needs (the program uses Qt's
 # windows one). Widgets, dialogs and text formats that neither the toolkit nor its tests use are
-# left out (the toolkit's form builder refuses Markdown), as is a plugin for the system tray.
+# left out (the toolkit's form builder refuses Markdown), as is the system tray's icon. The input
+# dialog and the main window's tool bars stay: Qt's Windows style and its removed-API file include
+# their headers whatever the features say.
 mkdir -p "$work/qtbase-build"
 (cd "$work/qtbase-build" && "$source/qtbase/configure" -prefix "$prefix" -release -static -static-runtime \
     -qt-host-path /usr -nomake examples -nomake tests \
