@@ -10,8 +10,8 @@
 #   build-windows-qt-steps.sh source SOURCE QTBASE_SOURCE_VERSION [PATCH...]
 #       Fetches Qt Base's source into the empty folder SOURCE and patches it (SOURCE/qtbase).
 #   build-windows-qt-steps.sh build PREFIX WORK SOURCE HOST_QT_CMAKE_DIR TOOLCHAIN
-#       Builds Qt from SOURCE in WORK and installs it into PREFIX; WORK goes at the end. SOURCE
-#       is only read, and may serve several builds.
+#       Builds Qt from SOURCE in WORK and installs it into PREFIX; WORK is left for the caller to
+#       remove. SOURCE is only read, and may serve several builds.
 set -euo pipefail
 
 if [ "$1" = source ]; then
@@ -82,4 +82,3 @@ mkdir -p "$work/qtbase-build"
     -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake_dir")
 cmake --build "$work/qtbase-build"
 cmake --install "$work/qtbase-build"
-rm -rf "$work"

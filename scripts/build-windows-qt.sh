@@ -48,8 +48,9 @@ patches=("$top"/scripts/qtbase-patches/*.patch)
 [ -e "${patches[0]}" ] || patches=()
 
 # Qt Base's source, patched, in a folder of this run's, made when the first Qt to build needs it.
+# It is removed at the end, once the lock is let go.
 source_folder=
-trap '[ -z "$source_folder" ] || rm -rf "$source_folder"' EXIT
+trap 'exec 9>&-; [ -z "$source_folder" ] || rm -rf "$source_folder"' EXIT
 patched_source() {
     if [ -z "$source_folder" ]; then
         mkdir -p "$cache"
@@ -82,7 +83,6 @@ for bits in "$@"; do
 
     prefix=$cache/qt-win$bits/$recipe
     stamp=$prefix/.brisquel-recipe
-    # The lock of the last Qt given is let go here, as that of the next is taken.
     recipe_slot_lock "$prefix" "the Qt of recipe $recipe"
     if [ ! -f "$stamp" ]; then
         log "building Qt $qtbase_source_version for $target into $prefix (recipe $recipe)"
@@ -93,5 +93,9 @@ for bits in "$@"; do
         echo "$recipe_text" >"$stamp"
         log "Qt for $bits-bit Windows built in $((SECONDS - started)) s"
     fi
+    # With the stamp there, the lock is let go before the build folder is removed, which takes a
+    # while: whoever waits for this Qt need not wait for that.
+    exec 9>&-
     echo "$prefix"
+    rm -rf "$prefix.build"
 done
