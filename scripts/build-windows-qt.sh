@@ -4,7 +4,10 @@
 # building it first when no Qt of the same recipe is cached (scripts/build-windows-qt-steps.sh
 # builds it).
 #
-#   build-windows-qt.sh [64|32]     (64 by default)
+#   build-windows-qt.sh [64|32]...     (64 by default)
+#
+# Given both, it gives them in that order, each as soon as it is there; the ones it has to build
+# are built one after the other from one download of Qt Base's source, unpacked and patched once.
 #
 # The recipe is everything that goes into that Qt: the build steps, the toolchain file, the
 # project's patches to Qt Base, the qt6-base source version, and the Debian packages of the cross
@@ -14,7 +17,7 @@
 # one build make it while the others wait. Qt records absolute paths in its install, so the place
 # is fixed per user.
 #
-# Prints the Qt's prefix on its last line.
+# Prints each Qt's prefix on a line of its own, the last one's on the last line.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
@@ -22,12 +25,13 @@ source "$here/recipe-slot.sh"
 fail() { echo "build-windows-qt: $*" >&2; exit 2; }
 log() { echo "build-windows-qt: $*" >&2; }
 
-bits=${1:-64}
-case $bits in
-64) target=x86_64-w64-mingw32 cpu=x86-64 toolchain=$top/cmake/mingw64-posix.cmake ;;
-32) target=i686-w64-mingw32 cpu=i686 toolchain=$top/cmake/mingw32-posix.cmake ;;
-*) fail "\"$bits\" is no Windows of this program's: 64 or 32" ;;
-esac
+[ $# -gt 0 ] || set -- 64
+for bits in "$@"; do
+    case $bits in
+    64 | 32) ;;
+    *) fail "\"$bits\" is no Windows of this program's: 64 or 32" ;;
+    esac
+done
 
 # Qt Base for Windows is built from the source of the host Qt, whose tools it builds with.
 qtbase_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev 2>/dev/null) ||
@@ -39,34 +43,59 @@ qt6_config=$(dpkg -L qt6-base-dev | grep '/cmake/Qt6/Qt6Config.cmake$') ||
     fail "qt6-base-dev has no Qt6Config.cmake."
 qt6_config=${qt6_config%%$'\n'*}
 host_qt_cmake_dir=$(dirname "$(dirname "$qt6_config")")
-
-toolchain_packages=(
-    "g++-mingw-w64-$cpu-posix" "gcc-mingw-w64-$cpu-posix" "gcc-mingw-w64-$cpu-posix-runtime"
-    gcc-mingw-w64-base "mingw-w64-$cpu-dev" mingw-w64-common "binutils-mingw-w64-$cpu"
-    cmake cmake-data ninja-build qt6-base-dev-tools qt6-base-dev
-)
 # The project's own changes to Qt Base (each patch says why), in the order of their names.
 patches=("$top"/scripts/qtbase-patches/*.patch)
 [ -e "${patches[0]}" ] || patches=()
-recipe_text=$( {
-    echo "qt6-base source $qtbase_source_version"
-    echo "host Qt CMake folder $host_qt_cmake_dir"
-    dpkg-query -W -f='${Package} ${Version}\n' "${toolchain_packages[@]}" 2>&1 || true
-    sha256sum <"$here/build-windows-qt-steps.sh"
-    sha256sum <"$toolchain"
-    for patch in "${patches[@]}"; do echo "$(basename "$patch") $(sha256sum <"$patch")"; done
-})
-recipe=$(sha256sum <<<"$recipe_text" | cut -c1-16)
 
-prefix=${XDG_CACHE_HOME:-$HOME/.cache}/brisquel/qt-win$bits/$recipe
-stamp=$prefix/.brisquel-recipe
-recipe_slot_lock "$prefix" "the Qt of recipe $recipe"
-if [ ! -f "$stamp" ]; then
-    log "building Qt $qtbase_source_version for $target into $prefix (recipe $recipe)"
-    started=$SECONDS
-    bash "$here/build-windows-qt-steps.sh" "$prefix" "$prefix.build" "$qtbase_source_version" \
-        "$host_qt_cmake_dir" "$toolchain" "${patches[@]}" >&2
-    echo "$recipe_text" >"$stamp"
-    log "Qt for $bits-bit Windows built in $((SECONDS - started)) s"
-fi
-echo "$prefix"
+# Qt Base's source, patched, in a folder of this run's, made when the first Qt to build needs it.
+# It is removed at the end, once the lock is let go.
+source_folder=
+trap 'exec 9>&-; [ -z "$source_folder" ] || rm -rf "$source_folder"' EXIT
+patched_source() {
+    if [ -z "$source_folder" ]; then
+        mkdir -p "$cache"
+        source_folder=$(mktemp -d "$cache/qtbase-source.XXXXXX")
+        bash "$here/build-windows-qt-steps.sh" source "$source_folder" "$qtbase_source_version" \
+            "${patches[@]}" >&2
+    fi
+}
+
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/brisquel
+for bits in "$@"; do
+    case $bits in
+    64) target=x86_64-w64-mingw32 cpu=x86-64 toolchain=$top/cmake/mingw64-posix.cmake ;;
+    32) target=i686-w64-mingw32 cpu=i686 toolchain=$top/cmake/mingw32-posix.cmake ;;
+    esac
+    toolchain_packages=(
+        "g++-mingw-w64-$cpu-posix" "gcc-mingw-w64-$cpu-posix" "gcc-mingw-w64-$cpu-posix-runtime"
+        gcc-mingw-w64-base "mingw-w64-$cpu-dev" mingw-w64-common "binutils-mingw-w64-$cpu"
+        cmake cmake-data ninja-build qt6-base-dev-tools qt6-base-dev
+    )
+    recipe_text=$( {
+        echo "qt6-base source $qtbase_source_version"
+        echo "host Qt CMake folder $host_qt_cmake_dir"
+        dpkg-query -W -f='${Package} ${Version}\n' "${toolchain_packages[@]}" 2>&1 || true
+        sha256sum <"$here/build-windows-qt-steps.sh"
+        sha256sum <"$toolchain"
+        for patch in "${patches[@]}"; do echo "$(basename "$patch") $(sha256sum <"$patch")"; done
+    })
+    recipe=$(sha256sum <<<"$recipe_text" | cut -c1-16)
+
+    prefix=$cache/qt-win$bits/$recipe
+    stamp=$prefix/.brisquel-recipe
+    recipe_slot_lock "$prefix" "the Qt of recipe $recipe"
+    if [ ! -f "$stamp" ]; then
+        log "building Qt $qtbase_source_version for $target into $prefix (recipe $recipe)"
+        started=$SECONDS
+        patched_source
+        bash "$here/build-windows-qt-steps.sh" build "$prefix" "$prefix.build" "$source_folder" \
+            "$host_qt_cmake_dir" "$toolchain" >&2
+        echo "$recipe_text" >"$stamp"
+        log "Qt for $bits-bit Windows built in $((SECONDS - started)) s"
+    fi
+    # With the stamp there, the lock is let go before the build folder is removed, which takes a
+    # while: whoever waits for this Qt need not wait for that.
+    exec 9>&-
+    echo "$prefix"
+    rm -rf "$prefix.build"
+done
