@@ -287,9 +287,18 @@ bool DisplayProxy::Private::breakNow(Fault fault)
         random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
         break;
     }
-    case Fault::StopsReadingRequests:
+    case Fault::StopsReadingRequests: {
         shutdown(client, SHUT_RD);
         clientUnread = true;
+        // What the program wrote before is still passed on, so that no request it waits on the
+        // answer of is lost: from here, a request it writes fails, which it is told, where one
+        // swallowed would leave it waiting for an answer, as on a display that is only slow.
+        std::array<char, 65536> queued{};
+        ssize_t got = 0;
+        while ((got = recv(client, queued.data(), queued.size(), MSG_DONTWAIT)) > 0) {
+            if (!sendAll(server, queued.data(), got))
+                return false;
+        }
         bytes = QByteArray(packetHeaderBytes, '\0');
         bytes[0] = char(exposeType);
         write(bytes, 2, lastSequence);
@@ -297,6 +306,7 @@ bool DisplayProxy::Private::breakNow(Fault fault)
         write(bytes, 12, quint16(100)); // width
         write(bytes, 14, quint16(100)); // height
         break;
+    }
     }
     done = true;
     return sendAll(client, bytes.constData(), bytes.size());
@@ -338,7 +348,7 @@ void DisplayProxy::Private::run()
             closeConnection();
             continue;
         }
-        if (watched[2].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (!clientUnread && (watched[2].revents & (POLLIN | POLLHUP | POLLERR))) {
             const ssize_t got = recv(client, buffer.data(), buffer.size(), 0);
             if (got <= 0 || !sendAll(server, buffer.data(), got)) {
                 closeConnection();

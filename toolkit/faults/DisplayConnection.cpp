@@ -230,6 +230,13 @@ void runWatch(const std::function<void()> &onFailure)
         const bool untimed = mainThreadWaits.load();
         if (!untimed)
             watchSleepsUntimed.store(false);
+        // What the main thread's work did to the connection since the last look (a request
+        // that could not be written) shows on no socket: it is asked once more before the
+        // untimed sleep, after the main thread marked itself as waiting.
+        else if (connectionError() != 0) {
+            onFailure();
+            return;
+        }
         const int ready = poll(watched, 2, untimed ? -1 : checksWhileWorkingMs);
         watchSleepsUntimed.store(false);
         if (ready < 0 && errno != EINTR)
