@@ -6,7 +6,9 @@
 # object back only for the same compiler, the same flags and the same text of every file that the
 # compiler reads; paths inside the checkout are hashed relative to it, so that clones in other
 # folders share the cache (the debugging information of an object so shared names the folder of
-# the clone that compiled it first).
+# the clone that compiled it first). The builds compile with a precompiled header of Qt's headers
+# (cmake/PrecompiledHeaders.cmake), which ccache caches through only with the sloppiness set here:
+# it cannot see which macros or __TIME__/__DATE__ the sources use past the precompiled header.
 #
 #   compiler_cache_folder CODENAME
 #       Prints the folder of the release's cache.
@@ -24,5 +26,6 @@ compiler_cache_settings() {
     compiler_cache=(
         CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
         "CCACHE_DIR=$1" "CCACHE_BASEDIR=$2" CCACHE_NOHASHDIR=true
+        CCACHE_SLOPPINESS=pch_defines,time_macros
     )
 }
