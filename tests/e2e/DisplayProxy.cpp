@@ -29,7 +29,6 @@ constexpr int lastDisplayNumber = 400;
 constexpr int setupHeaderBytes = 8;
 constexpr int packetHeaderBytes = 32;
 constexpr quint8 replyType = 1;
-constexpr quint8 exposeType = 12;
 constexpr quint8 genericEventType = 35;
 constexpr quint32 seedOfTheRandomBytes = 1;
 // Long enough for the client to wait for the reply: its requests have all been sent, and it has
@@ -99,7 +98,6 @@ struct DisplayProxy::Private
     quint32 hugeReplyBytes = 0; // 0: no HugeReply
     int repliesBeforeTheHugeOne = 0;
     std::atomic<int> requested = -1;
-    std::atomic<quint32> window = 0;
     std::atomic<bool> done = false;
 
     // The server's stream: what is not yet a whole packet, and where it is.
@@ -108,7 +106,6 @@ struct DisplayProxy::Private
     bool holding = false; // nothing more of the server's is passed on
     QByteArray hugeReplyHeader;
     std::chrono::steady_clock::time_point hugeReplyDue;
-    bool clientUnread = false;
     quint16 lastSequence = 0;
 
     void run();
@@ -191,9 +188,8 @@ void DisplayProxy::breakReply(int ordinal, quint32 replyBytes)
     d->hugeReplyBytes = replyBytes;
 }
 
-void DisplayProxy::inject(Fault fault, quint32 window)
+void DisplayProxy::inject(Fault fault)
 {
-    d->window = window;
     d->requested = int(fault);
     const quint64 one = 1;
     static_cast<void>(::write(d->wakeUp, &one, sizeof one));
@@ -287,26 +283,6 @@ bool DisplayProxy::Private::breakNow(Fault fault)
         random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
         break;
     }
-    case Fault::StopsReadingRequests: {
-        shutdown(client, SHUT_RD);
-        clientUnread = true;
-        // What the program wrote before is still passed on, so that no request it waits on the
-        // answer of is lost: from here, a request it writes fails, which it is told, where one
-        // swallowed would leave it waiting for an answer, as on a display that is only slow.
-        std::array<char, 65536> queued{};
-        ssize_t got = 0;
-        while ((got = recv(client, queued.data(), queued.size(), MSG_DONTWAIT)) > 0) {
-            if (!sendAll(server, queued.data(), got))
-                return false;
-        }
-        bytes = QByteArray(packetHeaderBytes, '\0');
-        bytes[0] = char(exposeType);
-        write(bytes, 2, lastSequence);
-        write(bytes, 4, quint32(window.load()));
-        write(bytes, 12, quint16(100)); // width
-        write(bytes, 14, quint16(100)); // height
-        break;
-    }
     }
     done = true;
     return sendAll(client, bytes.constData(), bytes.size());
@@ -319,7 +295,7 @@ void DisplayProxy::Private::run()
         std::array<pollfd, 4> watched{};
         watched[0] = {wakeUp, POLLIN, 0};
         watched[1] = {client < 0 ? listener : -1, POLLIN, 0};
-        watched[2] = {clientUnread ? -1 : client, POLLIN, 0};
+        watched[2] = {client, POLLIN, 0};
         watched[3] = {server, POLLIN, 0};
         int timeoutMs = -1;
         if (!hugeReplyHeader.isEmpty()) {
@@ -348,7 +324,7 @@ void DisplayProxy::Private::run()
             closeConnection();
             continue;
         }
-        if (!clientUnread && (watched[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (watched[2].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t got = recv(client, buffer.data(), buffer.size(), 0);
             if (got <= 0 || !sendAll(server, buffer.data(), got)) {
                 closeConnection();

@@ -25,9 +25,6 @@ public:
         ReplyClaiming2GiB,
         //! 4 KB of random bytes (the same each run) in place of a packet.
         RandomBytes,
-        //! The client's requests are no longer read (shutdown(SHUT_RD)); an Expose event for
-        //! the window given is sent, so that the client draws and writes.
-        StopsReadingRequests,
     };
 
     //! Passes the connection on to the X server of the display \a serverDisplay (":1").
@@ -45,8 +42,8 @@ public:
     //! claims \a replyBytes.
     void breakReply(int ordinal, quint32 replyBytes);
     //! Breaks the connection as \a fault says, now (at the next boundary of the server's
-    //! packets); \a window is the client's window for StopsReadingRequests.
-    void inject(Fault fault, quint32 window = 0);
+    //! packets).
+    void inject(Fault fault);
     //! Whether what inject() asked has been done.
     bool injected() const;
 

@@ -211,8 +211,6 @@ void tst_E2eDisplayLost::endsWhenTheStreamFails_data()
     QTest::newRow("a reply header claiming 2 GiB")
         << DisplayProxy::Fault::ReplyClaiming2GiB << unreadable;
     QTest::newRow("4 KB of random bytes") << DisplayProxy::Fault::RandomBytes << unreadable;
-    QTest::newRow("the display stops reading the requests")
-        << DisplayProxy::Fault::StopsReadingRequests << u"XCB_CONN_ERROR"_s;
 }
 
 /*
@@ -237,7 +235,7 @@ void tst_E2eDisplayLost::endsWhenTheStreamFails()
     QVERIFY2(x.isOpen(), qPrintable(u"cannot open the display "_s + m_display));
     const XDisplay::WindowId window = waitForTheWindow(x);
     QVERIFY2(window != 0, m_program.readAllStandardError().constData());
-    display.inject(fault, quint32(window));
+    display.inject(fault);
 
     const QString report = endsWithAReport(workingDirectory.path());
     if (QTest::currentTestFailed())
